@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <memory>
+
+// A small synchronous JSON client for server tests and benchmarks; paths are under /api.
+struct JsonReply {
+  int status = 0;  // 0: no reply
+  QJsonObject body;
+  QByteArray raw;
+};
+
+class HttpJson {
+ public:
+  explicit HttpJson(int port);
+  ~HttpJson();
+  HttpJson(const HttpJson&) = delete;
+  HttpJson& operator=(const HttpJson&) = delete;
+
+  void setToken(const QString& token) { token_ = token; }
+
+  JsonReply get(const QString& path) const;
+  JsonReply post(const QString& path, const QJsonObject& body = {}) const;
+  JsonReply postRaw(const QString& path, const QByteArray& body, const char* contentType) const;
+  JsonReply del(const QString& path, const QJsonObject& body = {}) const;
+
+  // Signs in and keeps the token; answers the whole reply.
+  JsonReply login(const QString& email, const QString& password);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+  QString token_;
+};
