@@ -1,5 +1,7 @@
 #include "platform/Channels.h"
 
+#include <qcoro/qcorosignal.h>
+
 #include <QHash>
 #include <QObject>
 

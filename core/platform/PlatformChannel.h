@@ -11,7 +11,7 @@
 #include <functional>
 
 class QMainWindow;
-class QStringList;
+#include <QStringList>
 
 namespace zelu {
 

@@ -2,20 +2,30 @@
 
 #include "platform/Channels.h"
 
+namespace {
+
+QString channelName() { return QString::fromLatin1(zelu::kSecureStorageChannel); }
+
+}  // namespace
+
+// Arguments are built before co_await: GCC 12 miscompiles braced lists inside co_await.
 QCoro::Task<std::optional<QString>> SecureStorage::read(QString key) const {
-  const QVariant v =
-      co_await platform::invoke(QString::fromLatin1(zelu::kSecureStorageChannel), QStringLiteral("read"),
-                                {{QStringLiteral("key"), key}});
+  QVariantMap args;
+  args.insert(QStringLiteral("key"), key);
+  const QVariant v = co_await platform::invoke(channelName(), QStringLiteral("read"), args);
   if (v.isNull() || !v.isValid()) co_return std::nullopt;
   co_return v.toString();
 }
 
 QCoro::Task<> SecureStorage::write(QString key, QString value) const {
-  co_await platform::invoke(QString::fromLatin1(zelu::kSecureStorageChannel), QStringLiteral("write"),
-                            {{QStringLiteral("key"), key}, {QStringLiteral("value"), value}});
+  QVariantMap args;
+  args.insert(QStringLiteral("key"), key);
+  args.insert(QStringLiteral("value"), value);
+  co_await platform::invoke(channelName(), QStringLiteral("write"), args);
 }
 
 QCoro::Task<> SecureStorage::remove(QString key) const {
-  co_await platform::invoke(QString::fromLatin1(zelu::kSecureStorageChannel), QStringLiteral("delete"),
-                            {{QStringLiteral("key"), key}});
+  QVariantMap args;
+  args.insert(QStringLiteral("key"), key);
+  co_await platform::invoke(channelName(), QStringLiteral("delete"), args);
 }
