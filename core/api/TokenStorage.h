@@ -27,4 +27,5 @@ class TokenStorage {
   QString key_;
   SecureStorage storage_;
   std::optional<QString> token_;
+  quint64 generation_ = 0;  // bumped by write and clear
 };

@@ -70,7 +70,8 @@ QList<DemoAccount> demoAccounts() {
       {QStringLiteral("manager@example.com"), QStringLiteral("منى عبد الله"), QStringLiteral("مدير صيدلية الشفاء")},
       {QStringLiteral("pharmacist@example.com"), QStringLiteral("محمد السيد"),
        QStringLiteral("صيدلي في صيدلية الشفاء، ومدعو إلى صيدلية النور")},
-      {QStringLiteral("cashier@example.com"), QStringLiteral("سارة إبراهيم"), QStringLiteral("كاشير صيدلية الشفاء")},
+      {QStringLiteral("cashier@example.com"), QStringLiteral("سارة إبراهيم"),
+       QStringLiteral("كاشير صيدلية الشفاء، واستقبال في عيادة ومعمل")},
       {QStringLiteral("courier@example.com"), QStringLiteral("كريم حسن"), QStringLiteral("مندوب توصيل صيدلية الشفاء")},
       {QStringLiteral("former@example.com"), QStringLiteral("خالد فتحي"),
        QStringLiteral("كاشير سابق في صيدلية الشفاء (عضوية موقوفة)")},
@@ -104,6 +105,9 @@ bool seedDemo(const QString& password) {
   const qint64 clinic = addFacility({"clinic", "active", "عيادة د. أحمد منصور", nullptr, "القاهرة", "مدينة نصر",
                                      "الحي الثامن", "7 شارع مكرم عبيد", "0222221111", nullptr},
                                     now);
+  const qint64 lab = addFacility({"lab", "active", "معامل البرج للتحاليل", nullptr, "القاهرة", "مدينة نصر", "الحي العاشر",
+                                  "3 شارع الطيران", "0222227777", nullptr},
+                                 now);
 
   const qint64 owner = addUser("owner@example.com", "أحمد منصور", "01001234567", hash, now);
   const qint64 manager = addUser("manager@example.com", "منى عبد الله", "01112345678", hash, now);
@@ -118,6 +122,9 @@ bool seedDemo(const QString& password) {
   addMember(pharmacist, shifa, "pharmacist", kPharmacistPermissions, now);
   addMember(pharmacist, nour, "pharmacist", kPharmacistPermissions, now, true, /*invited=*/true);
   addMember(cashier, shifa, "cashier", kCashierPermissions, now);
+  // She also works shifts at a clinic and a lab, which the pharmacy program ignores.
+  addMember(cashier, clinic, "receptionist", {}, now);
+  addMember(cashier, lab, "receptionist", {}, now);
   addMember(courier, shifa, "delivery", {}, now);
   addMember(former, shifa, "cashier", kCashierPermissions, now, /*active=*/false);
 

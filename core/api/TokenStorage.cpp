@@ -1,0 +1,26 @@
+#include "api/TokenStorage.h"
+
+TokenStorage::TokenStorage(QString key) : key_(std::move(key)) {}
+
+QCoro::Task<std::optional<QString>> TokenStorage::read() {
+  if (token_) co_return token_;
+  const quint64 generation = generation_;
+  std::optional<QString> stored = co_await storage_.read(key_);
+  // A write or clear that happened while the entry was being read has the last word;
+  // adopting the older value would bring a signed-out token back.
+  if (generation != generation_) co_return token_;
+  token_ = stored;
+  co_return stored;
+}
+
+QCoro::Task<> TokenStorage::write(QString token) {
+  ++generation_;
+  token_ = token;
+  co_await storage_.write(key_, token);
+}
+
+QCoro::Task<> TokenStorage::clear() {
+  ++generation_;
+  token_.reset();
+  co_await storage_.remove(key_);
+}

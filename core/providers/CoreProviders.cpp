@@ -1,0 +1,28 @@
+#include "providers/CoreProviders.h"
+
+#include "api/ApiClient.h"
+#include "api/TokenStorage.h"
+#include "push/PushService.h"
+#include "repositories/AuthRepository.h"
+#include "repositories/DeviceRepository.h"
+
+using state::Ref;
+
+state::Provider<std::shared_ptr<TokenStorage>> tokenStorageProvider(
+    QStringLiteral("tokenStorageProvider"), [](Ref) { return std::make_shared<TokenStorage>(); });
+
+state::Provider<std::shared_ptr<ApiClient>> apiClientProvider(QStringLiteral("apiClientProvider"), [](Ref ref) {
+  return std::make_shared<ApiClient>(ref.watch(tokenStorageProvider));
+});
+
+state::Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider(
+    QStringLiteral("authRepositoryProvider"),
+    [](Ref ref) { return std::make_shared<AuthRepository>(ref.watch(apiClientProvider)); });
+
+state::Provider<std::shared_ptr<DeviceRepository>> deviceRepositoryProvider(
+    QStringLiteral("deviceRepositoryProvider"),
+    [](Ref ref) { return std::make_shared<DeviceRepository>(ref.watch(apiClientProvider)); });
+
+state::Provider<std::shared_ptr<PushService>> pushServiceProvider(
+    QStringLiteral("pushServiceProvider"),
+    [](Ref ref) { return std::make_shared<PushService>(ref.watch(deviceRepositoryProvider)); });

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "state/Container.h"
+
+#include <memory>
+
+class ApiClient;
+class AuthRepository;
+class DeviceRepository;
+class PushService;
+class TokenStorage;
+
+// The long-lived objects every screen reaches through the container.
+extern state::Provider<std::shared_ptr<TokenStorage>> tokenStorageProvider;
+extern state::Provider<std::shared_ptr<ApiClient>> apiClientProvider;
+extern state::Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider;
+extern state::Provider<std::shared_ptr<DeviceRepository>> deviceRepositoryProvider;
+extern state::Provider<std::shared_ptr<PushService>> pushServiceProvider;
