@@ -45,7 +45,7 @@ QCoro::Task<QVariant> invoke(QString name, QString method, QVariantMap args) {
   });
   if (!pending->done) co_await qCoro(pending.get(), &PendingCall::finished);
   if (!pending->error.isEmpty()) throw PlatformException(pending->error);
-  co_return pending->result;
+  co_return QVariant(pending->result);
 }
 
 }  // namespace platform

@@ -38,6 +38,7 @@ TEST(TokenStorage, ReadsTheStoredTokenOnceAndKeepsACopy) {
   const int callsAfterFirstRead = storage.calls;
   storage.entries.insert(kKey, QStringLiteral("changed behind our back"));
   EXPECT_EQ(await(tokens.read()), QStringLiteral("t1"));
+  EXPECT_EQ(await(tokens.read()), QStringLiteral("t1"));  // returning the copy must not use it up
   EXPECT_EQ(storage.calls, callsAfterFirstRead);
 }
 

@@ -153,6 +153,12 @@ TEST_F(SessionTest, StoredTokenRestoresAndSurvivesAStartWithoutServer) {
   auto online = start();
   EXPECT_EQ(online->read(sessionProvider).status, SessionStatus::signedIn);
   EXPECT_EQ(online->read(sessionProvider).user->email, QStringLiteral("cashier@example.com"));
+
+  // Signing out after a restore revokes the restored token on the server.
+  await(online->notifier(sessionProvider).logout());
+  HttpJson probe(server->port());
+  probe.setToken(token);
+  EXPECT_EQ(probe.get(QStringLiteral("/me")).status, 401);
 }
 
 TEST_F(SessionTest, RevokedTokenSignsOutLocallyOnTheNextRequest) {
