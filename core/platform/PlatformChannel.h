@@ -26,6 +26,7 @@ class PlatformChannel {
 // Channel names.
 inline constexpr const char* kSecureStorageChannel = "zelu/secure_storage";  // read {key} → text or null;
                                                                              // write {key, value}; delete {key}
+inline constexpr const char* kAlertChannel = "zelu/alert";  // play {}
 
 }  // namespace zelu
 

@@ -5,6 +5,7 @@
 #include "push/PushService.h"
 #include "repositories/AuthRepository.h"
 #include "repositories/DeviceRepository.h"
+#include "repositories/ProviderRepository.h"
 
 using state::Ref;
 
@@ -26,3 +27,14 @@ state::Provider<std::shared_ptr<DeviceRepository>> deviceRepositoryProvider(
 state::Provider<std::shared_ptr<PushService>> pushServiceProvider(
     QStringLiteral("pushServiceProvider"),
     [](Ref ref) { return std::make_shared<PushService>(ref.watch(deviceRepositoryProvider)); });
+
+state::ProviderFamily<std::shared_ptr<ProviderRepository>, qint64> providerRepositoryProvider(
+    QStringLiteral("providerRepositoryProvider"),
+    [](Ref ref, qint64 facilityId) {
+      return std::make_shared<ProviderRepository>(ref.watch(apiClientProvider), facilityId);
+    },
+    false);
+
+state::LoaderFamily<ProviderProfile, std::shared_ptr<ProviderRepository>> providerProfileProvider(
+    QStringLiteral("providerProfileProvider"),
+    [](Ref, std::shared_ptr<ProviderRepository> repository) { return repository->profile(); }, true);

@@ -16,3 +16,10 @@ extern state::Provider<std::shared_ptr<ApiClient>> apiClientProvider;
 extern state::Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider;
 extern state::Provider<std::shared_ptr<DeviceRepository>> deviceRepositoryProvider;
 extern state::Provider<std::shared_ptr<PushService>> pushServiceProvider;
+
+class ProviderRepository;
+struct ProviderProfile;
+
+// The facility's own record, per facility id, and its loaded profile per repository.
+extern state::ProviderFamily<std::shared_ptr<ProviderRepository>, qint64> providerRepositoryProvider;
+extern state::LoaderFamily<ProviderProfile, std::shared_ptr<ProviderRepository>> providerProfileProvider;

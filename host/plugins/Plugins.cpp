@@ -1,5 +1,6 @@
 #include "plugins/Plugins.h"
 
+#include "plugins/AlertSound.h"
 #include "plugins/KeychainSecureStorage.h"
 
 namespace host {
@@ -10,6 +11,7 @@ void Plugins::registerAll(ZeluRegisterChannelFn registerChannel) {
     channels_.push_back(std::move(channel));
   };
   add(zelu::kSecureStorageChannel, std::make_unique<KeychainSecureStorage>());
+  add(zelu::kAlertChannel, std::make_unique<AlertSound>());
 }
 
 }  // namespace host

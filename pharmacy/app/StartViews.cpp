@@ -1,6 +1,6 @@
 #include "app/StartViews.h"
 
-#include "api/ApiException.h"
+#include "widgets/Notices.h"
 #include "session/PharmacySession.h"
 
 #include <QFrame>
@@ -41,27 +41,7 @@ QLabel* label(const QString& text, const char* role, QWidget* parent) {
   return l;
 }
 
-QString messageOf(std::exception_ptr e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const ApiException& a) {
-    return a.message();
-  } catch (...) {
-    return QStringLiteral("حدثت مشكلة. حاول مرة أخرى.");
-  }
-}
-
 }  // namespace
-
-SplashView::SplashView(QWidget* parent) : QWidget(parent) {
-  auto* layout = centredCard(this, 320);
-  auto* title = label(QStringLiteral("زيلو فارما"), "title", this);
-  title->setAlignment(Qt::AlignCenter);
-  layout->addWidget(title);
-  auto* wait = label(QStringLiteral("جارٍ التحميل…"), "muted", this);
-  wait->setAlignment(Qt::AlignCenter);
-  layout->addWidget(wait);
-}
 
 PlainSignInView::PlainSignInView(state::Container& c, const StaffSession& s, QWidget* parent) : QWidget(parent) {
   auto* layout = centredCard(this, 420);
@@ -111,7 +91,7 @@ PlainSignInView::PlainSignInView(state::Container& c, const StaffSession& s, QWi
     submit->setEnabled(true);
     submit->setText(QStringLiteral("تسجيل الدخول"));
     if (failure) {
-      message->setText(messageOf(failure));
+      message->setText(errorMessage(failure));
       message->show();
     }
   };
@@ -121,84 +101,3 @@ PlainSignInView::PlainSignInView(state::Container& c, const StaffSession& s, QWi
   connect(password, &QLineEdit::returnPressed, submit, &QPushButton::click);
 }
 
-SignedInView::SignedInView(state::Container& c, QWidget* parent) : QWidget(parent), container_(c) {
-  setObjectName(QStringLiteral("page"));
-  setAttribute(Qt::WA_StyledBackground, true);
-  new QVBoxLayout(this);
-  state::watch(this, c, sessionProvider, [this](const StaffSession& s) {
-    if (s.status == SessionStatus::signedIn) rebuild(s);
-  });
-  rebuild(c.read(sessionProvider));
-}
-
-void SignedInView::rebuild(const StaffSession& s) {
-  delete body_;
-  body_ = new QWidget(this);
-  layout()->addWidget(body_);
-  auto* layout = centredCard(body_, 480);
-  const QString name = s.user && s.user->name ? *s.user->name : (s.user ? s.user->email : QString());
-  auto* hello = label(QStringLiteral("مرحبًا، %1").arg(name), "title", body_);
-  hello->setObjectName(QStringLiteral("userName"));
-  layout->addWidget(hello);
-
-  auto* error = label(QString(), "error", body_);
-  error->hide();
-  auto report = [error](std::exception_ptr e) {
-    error->setText(messageOf(e));
-    error->show();
-  };
-  state::Container& c = container_;
-
-  if (s.active) {
-    auto* facility = label(QStringLiteral("%1 — %2").arg(s.active->providerName, s.active->roleLabel()), nullptr, body_);
-    facility->setObjectName(QStringLiteral("activeFacility"));
-    layout->addWidget(facility);
-    if (s.memberships.size() > 1) {
-      auto* change = new QPushButton(QStringLiteral("تبديل الصيدلية"), body_);
-      change->setProperty("variant", "outlined");
-      connect(change, &QPushButton::clicked, body_, [&c] { c.notifier(sessionProvider).switchFacility(); });
-      layout->addWidget(change);
-    }
-  } else {
-    layout->addWidget(label(QStringLiteral("اختر الصيدلية التي تعمل بها الآن"), "muted", body_));
-    for (const Membership& m : s.memberships) {
-      auto* row = new QHBoxLayout();
-      if (m.invited) {
-        row->addWidget(label(QStringLiteral("دعوة للانضمام إلى %1 (%2)").arg(m.providerName, m.roleLabel()), nullptr, body_), 1);
-        for (const bool accept : {true, false}) {
-          auto* b = new QPushButton(accept ? QStringLiteral("قبول") : QStringLiteral("رفض"), body_);
-          b->setProperty("variant", accept ? "outlined" : "text");
-          connect(b, &QPushButton::clicked, body_, [&c, m, accept, report, b]() {
-            [](state::Container& c, Membership m, bool accept, decltype(report) report, QPointer<QPushButton> b) -> QCoro::Task<> {
-              if (b) b->setEnabled(false);
-              try {
-                co_await c.notifier(sessionProvider).answerInvitation(m, accept);
-              } catch (...) {
-                if (b) {
-                  b->setEnabled(true);
-                  report(std::current_exception());
-                }
-              }
-            }(c, m, accept, report, b);
-          });
-          row->addWidget(b);
-        }
-      } else {
-        QString text = QStringLiteral("%1 — %2").arg(m.providerName, m.roleLabel());
-        if (!m.memberActive) text += QStringLiteral(" (عضويتك موقوفة)");
-        auto* b = new QPushButton(text, body_);
-        b->setProperty("variant", "outlined");
-        b->setEnabled(m.memberActive);
-        connect(b, &QPushButton::clicked, body_, [&c, m] { c.notifier(sessionProvider).select(m); });
-        row->addWidget(b, 1);
-      }
-      layout->addLayout(row);
-    }
-  }
-  layout->addWidget(error);
-  auto* out = new QPushButton(QStringLiteral("تسجيل الخروج"), body_);
-  out->setObjectName(QStringLiteral("signOut"));
-  out->setProperty("variant", "text");
-  connect(out, &QPushButton::clicked, body_, [&c] { c.notifier(sessionProvider).logout(); });
-  layout->addWidget(out);
-}

@@ -5,13 +5,13 @@
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 
-class QStackedWidget;
+class NoticeArea;
 class PushGate;
+class RouterView;
 
-// The application root: owns the state container's root scope and shows what the session
-// calls for: the splash while loading, sign-in when signed out, the facility otherwise.
+// The application root: owns the state container's root scope, shows the router's screen
+// and the one notice area at the bottom of the window.
 class ZeluPharmacyApp : public QWidget {
  public:
   static const QString kTitle;  // "زيلو فارما"
@@ -20,14 +20,11 @@ class ZeluPharmacyApp : public QWidget {
   ~ZeluPharmacyApp() override;
 
   state::Container& container() { return *container_; }
+  RouterView* routerView() const { return view_; }
 
  private:
-  void showSession(const struct StaffSession& s);
-
   std::unique_ptr<state::Container> container_;
-  QStackedWidget* stack_ = nullptr;
+  RouterView* view_ = nullptr;
+  NoticeArea* notices_ = nullptr;
   PushGate* gate_ = nullptr;
-  QWidget* current_ = nullptr;
-  int shownStatus_ = -1;
-  std::optional<QString> shownMessage_;
 };

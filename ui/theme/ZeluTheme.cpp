@@ -94,6 +94,15 @@ QString ZeluTheme::styleSheet(const ThemeTokens& t) {
              "QPushButton[variant=\"text\"] { background: transparent; color: %1; min-height: 36px; padding: 0 8px; }\n")
              .arg(rgb(t.primary));
   css += QStringLiteral("QPushButton[variant=\"danger\"] { background: %1; color: white; }\n").arg(rgb(t.error));
+  css += QStringLiteral(
+             "QScrollArea { background: transparent; border: none; }\n"
+             "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }\n"
+             "QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }\n"
+             "QScrollBar::handle { background: %1; border-radius: 3px; min-height: 32px; min-width: 32px; }\n"
+             "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }\n"
+             "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
+             .arg(rgb(t.outline));
+  css += QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }\n");
   css += QStringLiteral("QLabel[role=\"title\"] { color: %1; font-size: 20px; font-weight: 600; }\n")
              .arg(rgb(t.appBarText));
   css += QStringLiteral("QLabel[role=\"muted\"] { color: %1; }\n").arg(rgb(t.muted));
