@@ -3,11 +3,15 @@
 #include "db/Migrations.h"
 #include "http/Router.h"
 #include "modules/access/Access.h"
+#include "modules/attachments/Attachments.h"
+#include "modules/attachments/FileStore.h"
 #include "modules/auth/AuthModule.h"
 #include "modules/auth/LoginThrottle.h"
 #include "modules/auth/Secrets.h"
+#include "modules/common/RateLimiter.h"
 #include "modules/providers/ProvidersModule.h"
 #include "modules/regions/RegionsModule.h"
+#include "modules/registration/RegistrationModule.h"
 #include "seed/DemoSeed.h"
 
 #include <httplib.h>
@@ -28,6 +32,14 @@ namespace {
 QTextStream& out() {
   static QTextStream s(stdout);
   return s;
+}
+
+// Uploaded files: --files, else beside the SQLite file, else ./zelu-files.
+QString filesDir(const QCommandLineParser& args) {
+  const QString given = args.value(QStringLiteral("files"));
+  if (!given.isEmpty()) return given;
+  if (db::isPostgres()) return QStringLiteral("zelu-files");
+  return db::config().path + QStringLiteral(".files");
 }
 
 int serve(const QCommandLineParser& args) {
@@ -55,7 +67,10 @@ int serve(const QCommandLineParser& args) {
   const int threads = args.value(QStringLiteral("threads")).toInt();
   if (threads > 0) server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
 
+  const FileStore files(filesDir(args));
   LoginThrottle throttle;
+  // Registration is public and costly (a password hash, files on disk): ten an hour per client.
+  RateLimiter registrations(10, std::chrono::hours(1));
   http::Router router(*server);
   router.setAuthenticator(acl::authenticate);
   router.get(QStringLiteral("/health"), [](http::Request&) { return http::ok(QStringLiteral("ok")); },
@@ -63,6 +78,8 @@ int serve(const QCommandLineParser& args) {
   registerAuthRoutes(router, throttle);
   registerRegionRoutes(router);
   registerProviderRoutes(router);
+  attachments::registerAttachmentRoutes(router, files, cert.isEmpty() ? QStringLiteral("http") : QStringLiteral("https"));
+  registerRegistrationRoutes(router, files, registrations);
 
   const QString host = args.value(QStringLiteral("host"));
   int port = args.value(QStringLiteral("port")).toInt();
@@ -153,6 +170,9 @@ int main(int argc, char** argv) {
                QStringLiteral("8000")});
   p.addOption({QStringLiteral("cert"), QStringLiteral("TLS certificate (PEM) for HTTPS"), QStringLiteral("file")});
   p.addOption({QStringLiteral("key"), QStringLiteral("TLS private key (PEM) for HTTPS"), QStringLiteral("file")});
+  p.addOption({QStringLiteral("files"),
+               QStringLiteral("serve: folder for uploaded files (default: beside the SQLite file, or ./zelu-files)"),
+               QStringLiteral("dir")});
   p.addOption({QStringLiteral("threads"), QStringLiteral("Worker threads"), QStringLiteral("n"), QStringLiteral("0")});
   p.addOption({QStringLiteral("password"), QStringLiteral("seed-demo: password of the demo accounts"),
                QStringLiteral("password")});

@@ -27,6 +27,12 @@ class PlatformChannel {
 inline constexpr const char* kSecureStorageChannel = "zelu/secure_storage";  // read {key} → text or null;
                                                                              // write {key, value}; delete {key}
 inline constexpr const char* kAlertChannel = "zelu/alert";  // play {}
+inline constexpr const char* kGeolocationChannel = "zelu/geolocation";  // serviceEnabled → bool;
+                                                                      // checkPermission, requestPermission →
+                                                                      // "granted" | "denied" | "deniedForever";
+                                                                      // currentPosition → {lat, lng}
+inline constexpr const char* kImagePickerChannel = "zelu/image_picker";  // pickImages {max} → list of paths
+inline constexpr const char* kUrlLauncherChannel = "zelu/url_launcher";  // open {url} → bool
 
 }  // namespace zelu
 

@@ -6,6 +6,7 @@
 #include "repositories/AuthRepository.h"
 #include "repositories/DeviceRepository.h"
 #include "repositories/ProviderRepository.h"
+#include "repositories/RegistrationRepository.h"
 
 using state::Ref;
 
@@ -27,6 +28,10 @@ state::Provider<std::shared_ptr<DeviceRepository>> deviceRepositoryProvider(
 state::Provider<std::shared_ptr<PushService>> pushServiceProvider(
     QStringLiteral("pushServiceProvider"),
     [](Ref ref) { return std::make_shared<PushService>(ref.watch(deviceRepositoryProvider)); });
+
+state::Provider<std::shared_ptr<RegistrationRepository>> registrationRepositoryProvider(
+    QStringLiteral("registrationRepositoryProvider"),
+    [](Ref ref) { return std::make_shared<RegistrationRepository>(ref.watch(apiClientProvider)); });
 
 state::ProviderFamily<std::shared_ptr<ProviderRepository>, qint64> providerRepositoryProvider(
     QStringLiteral("providerRepositoryProvider"),

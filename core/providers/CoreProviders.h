@@ -8,6 +8,7 @@ class ApiClient;
 class AuthRepository;
 class DeviceRepository;
 class PushService;
+class RegistrationRepository;
 class TokenStorage;
 
 // The long-lived objects every screen reaches through the container.
@@ -16,6 +17,7 @@ extern state::Provider<std::shared_ptr<ApiClient>> apiClientProvider;
 extern state::Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider;
 extern state::Provider<std::shared_ptr<DeviceRepository>> deviceRepositoryProvider;
 extern state::Provider<std::shared_ptr<PushService>> pushServiceProvider;
+extern state::Provider<std::shared_ptr<RegistrationRepository>> registrationRepositoryProvider;
 
 class ProviderRepository;
 struct ProviderProfile;

@@ -1,6 +1,8 @@
 #include "plugins/Plugins.h"
 
 #include "plugins/AlertSound.h"
+#include "plugins/FilePlugins.h"
+#include "plugins/Geolocation.h"
 #include "plugins/KeychainSecureStorage.h"
 
 namespace host {
@@ -12,6 +14,9 @@ void Plugins::registerAll(ZeluRegisterChannelFn registerChannel) {
   };
   add(zelu::kSecureStorageChannel, std::make_unique<KeychainSecureStorage>());
   add(zelu::kAlertChannel, std::make_unique<AlertSound>());
+  add(zelu::kGeolocationChannel, std::make_unique<Geolocation>());
+  add(zelu::kImagePickerChannel, std::make_unique<ImagePicker>());
+  add(zelu::kUrlLauncherChannel, std::make_unique<UrlLauncher>());
 }
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include "api/TokenStorage.h"
 #include "app/ZeluPharmacyApp.h"
+#include "locations/EgyptLocations.h"
 #include "providers/CoreProviders.h"
 #include "session/PharmacySession.h"
 #include "theme/ZeluTheme.h"
@@ -35,7 +36,8 @@ void runApp(QMainWindow* window) {
   ZeluTheme::apply(*app, ZeluTheme::systemPrefersDark());
   QApplication::setApplicationDisplayName(ZeluPharmacyApp::kTitle);
   // 2. Date formats come with QLocale; nothing to load.
-  // 3. The refresh of the Egyptian locations catalogue starts here once the catalogue exists.
+  // 3. The Egyptian locations catalogue refreshes in the background; the built-in one serves meanwhile.
+  EgyptLocations::refresh();
   // 4. The local store opens here (and the due backup runs) once the store exists.
   // 5. The root scope, with this program's token key.
   auto* root = new ZeluPharmacyApp({tokenStorageProvider.overrideWith([](state::Ref) {

@@ -1,6 +1,9 @@
 #include "router/Routes.h"
 
-#include "app/StartViews.h"
+#include "auth/FacilityRegistrationScreen.h"
+#include "auth/ForgotPasswordScreen.h"
+#include "auth/StaffLoginScreen.h"
+#include "providers/CoreProviders.h"
 #include "router/Redirect.h"
 #include "router/Router.h"
 #include "screens/FacilityBlockedScreen.h"
@@ -52,9 +55,17 @@ QWidget* createRoutePage(state::Container& c, Router& router, const QString& loc
   const QString path = routes::pathOf(location);
   if (path == routes::kSplash) return splash(parent);
   if (path == routes::kLogin) {
-    auto* page = new PageFrame(QStringLiteral("تسجيل الدخول"), new PlainSignInView(c, c.read(sessionProvider)), parent);
-    page->setProperty("gate", true);
-    return page;
+    StaffLoginScreen::Params p;
+    p.title = QStringLiteral("زيلو فارما");
+    p.subtitle = QStringLiteral("استقبل طلبات المرضى وسعّرها ووصّلها");
+    p.logoKind = QStringLiteral("pharmacy");
+    p.accent = QColor::fromRgba(0xFF1FA35B);
+    p.signIn = [&c](QString email, QString password) { return c.notifier(sessionProvider).login(email, password); };
+    p.registerLabel = QStringLiteral("سجّل صيدليتك");
+    p.message = c.read(sessionProvider).message;
+    p.forgotPassword = [&router] { router.push(routes::kForgotPassword); };
+    p.registerFacility = [&router] { router.push(routes::kRegister); };
+    return new StaffLoginScreen(std::move(p), parent);
   }
   if (path == routes::kSelect) return new SelectFacilityScreen(c, parent);
   if (path == routes::kBlocked) {
@@ -62,9 +73,22 @@ QWidget* createRoutePage(state::Container& c, Router& router, const QString& loc
     if (!s.active) return splash(parent);
     return new FacilityBlockedScreen(c, parent);
   }
-  if (path == routes::kCompleteProfile) return gate(coming(QStringLiteral("استكمال بيانات الصيدلية"), parent), c);
-  if (path == routes::kRegister) return coming(QStringLiteral("سجّل صيدليتك"), parent);
-  if (path == routes::kForgotPassword) return coming(QStringLiteral("نسيت كلمة المرور"), parent);
+  // Back to where the user came from, or to the sign-in screen.
+  const auto back = [&router] {
+    if (router.canPop()) router.pop();
+    else router.go(routes::kLogin);
+  };
+  if (path == routes::kForgotPassword)
+    return new PageFrame(QStringLiteral("نسيت كلمة المرور"),
+                         new ForgotPasswordScreen(c.read(authRepositoryProvider), back), parent);
+  if (path == routes::kRegister)
+    return new PageFrame(QStringLiteral("تسجيل الصيدلية"),
+                         new FacilityRegistrationScreen(c, FacilityType::pharmacy, nullptr, back), parent);
+  if (path == routes::kCompleteProfile) {
+    auto* screen = new FacilityRegistrationScreen(
+        c, FacilityType::pharmacy, [&c]() { return c.notifier(sessionProvider).refresh(); }, nullptr);
+    return gate(new PageFrame(QStringLiteral("أكمل بيانات الصيدلية"), screen, parent), c);
+  }
 
   static const QHash<QString, QString> titles{
       {QStringLiteral("/connect"), QStringLiteral("الربط بنظامك (API)")},
@@ -84,7 +108,6 @@ QWidget* createRoutePage(state::Container& c, Router& router, const QString& loc
   if (const auto m = order.match(path); m.hasMatch()) return coming(QStringLiteral("طلب رقم %1").arg(m.captured(1)), parent);
   if (const auto m = quote.match(path); m.hasMatch()) return coming(QStringLiteral("تسعير الطلب %1").arg(m.captured(1)), parent);
 
-  Q_UNUSED(router);
   auto* body = new EmptyState(QStringLiteral("search_off"), QStringLiteral("هذه الصفحة غير موجودة."), nullptr);
   return new PageFrame(QStringLiteral("غير موجودة"), body, parent);
 }

@@ -4,6 +4,7 @@
 #include "theme/Icons.h"
 #include "theme/ZeluTheme.h"
 #include "widgets/BusyButton.h"
+#include "widgets/CentredColumn.h"
 #include "widgets/PageFrame.h"
 
 #include <QFrame>
@@ -49,18 +50,8 @@ class FacilityCard : public QFrame {
 
 SelectFacilityScreen::SelectFacilityScreen(state::Container& container, QWidget* parent)
     : QWidget(parent), container_(container) {
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* holder = new QWidget(scroll);
-  holder->setObjectName(QStringLiteral("page"));
-  holder->setAttribute(Qt::WA_StyledBackground, true);
-  auto* centre = new QHBoxLayout(holder);
-  list_ = new QWidget(holder);
-  list_->setMaximumWidth(560);
-  new QVBoxLayout(list_);
-  centre->addWidget(list_);
-  scroll->setWidget(holder);
+  auto* scroll = new CentredColumn(560, this);
+  list_ = scroll->body();
 
   auto* frame = new PageFrame(QStringLiteral("اختر المنشأة"), scroll, this);
   auto* out = new QPushButton(QStringLiteral("خروج"), frame);

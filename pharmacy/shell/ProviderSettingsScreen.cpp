@@ -1,6 +1,10 @@
 #include "shell/ProviderSettingsScreen.h"
 
+#include "account/MyDataScreen.h"
 #include "dialogs/Dialogs.h"
+#include "providers/CoreProviders.h"
+#include "widgets/CentredColumn.h"
+#include "widgets/PageFrame.h"
 #include "router/Router.h"
 #include "session/PharmacySession.h"
 #include "shell/SettingsTiles.h"
@@ -15,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -83,20 +88,9 @@ ProviderSettingsScreen::ProviderSettingsScreen(state::Container& container, Rout
     : QWidget(parent), container_(container), router_(router) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* holder = new QWidget(scroll);
-  holder->setObjectName(QStringLiteral("page"));
-  holder->setAttribute(Qt::WA_StyledBackground, true);
-  auto* centre = new QHBoxLayout(holder);
-  centre->setContentsMargins(16, 8, 16, 24);
-  body_ = new QWidget(holder);
-  body_->setMaximumWidth(700);
-  new QVBoxLayout(body_);
-  centre->addWidget(body_);
-  scroll->setWidget(holder);
-  layout->addWidget(scroll);
+  auto* page = new CentredColumn(700, this);
+  body_ = page->body();
+  layout->addWidget(page);
   state::watch(this, container_, sessionProvider, [this](const StaffSession& s) {
     if (s.status == SessionStatus::signedIn) rebuild();
   });
@@ -105,9 +99,13 @@ ProviderSettingsScreen::ProviderSettingsScreen(state::Container& container, Rout
 
 void ProviderSettingsScreen::rebuild() {
   auto* layout = static_cast<QVBoxLayout*>(body_->layout());
+  layout->setContentsMargins(16, 8, 16, 24);
   while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QLayout* nested = item->layout()) {
+      delete nested;  // the item is the layout itself
+      continue;
+    }
     delete item->widget();
-    delete item->layout();
     delete item;
   }
   layout->setSpacing(10);
@@ -120,9 +118,30 @@ void ProviderSettingsScreen::rebuild() {
   header->setProperty("card", true);
   auto* h = new QVBoxLayout(header);
   h->setContentsMargins(16, 14, 16, 14);
+  auto* top = new QHBoxLayout();
   auto* name = label(s.user && s.user->name ? *s.user->name : QString(), header, "title");
   name->setObjectName(QStringLiteral("userName"));
-  h->addWidget(name);
+  top->addWidget(name, 1);
+  if (s.user) {
+    auto* edit = new QToolButton(header);
+    edit->setObjectName(QStringLiteral("editMyData"));
+    edit->setAutoRaise(true);
+    edit->setIcon(Icons::icon(QStringLiteral("edit"), ZeluTheme::current().primary));
+    edit->setToolTip(QStringLiteral("تعديل بياناتي"));
+    state::Container& c = container_;
+    Router& router = router_;
+    const AppUser user = *s.user;
+    connect(edit, &QToolButton::clicked, this, [&c, &router, user] {
+      router.pushPage([&c, &router, user](QWidget* parent) {
+        auto* screen = new MyDataScreen(
+            c.read(apiClientProvider), user, [&c]() { return c.notifier(sessionProvider).refresh(); },
+            [&router] { router.pop(); });
+        return new PageFrame(QStringLiteral("تعديل بياناتي"), screen, parent);
+      });
+    });
+    top->addWidget(edit);
+  }
+  h->addLayout(top);
   if (s.user) h->addWidget(label(s.user->email, header, "muted"));
   if (active) h->addWidget(label(QStringLiteral("%1 · %2").arg(active->roleLabel(), active->providerName), header, "muted"));
   layout->addWidget(header);

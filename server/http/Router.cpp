@@ -6,8 +6,14 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <QFile>
+
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <memory>
 
 namespace http {
 namespace {
@@ -28,7 +34,40 @@ QString statusMessage(int status) {
   }
 }
 
+void writeJson(httplib::Response& res, int status, const QJsonObject& body) {
+  res.status = status;
+  res.set_content(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(), kJson);
+}
+
+void writeFile(httplib::Response& res, const Reply& reply) {
+  auto in = std::make_shared<std::ifstream>(QFile::encodeName(reply.filePath).toStdString(), std::ios::binary);
+  if (!*in) {
+    writeJson(res, 404, QJsonObject{{QStringLiteral("message"), statusMessage(404)}});
+    return;
+  }
+  in->seekg(0, std::ios::end);
+  const auto size = static_cast<size_t>(in->tellg());
+  in->seekg(0);
+  res.status = reply.status;
+  // The stored type is one the server checked; the browser must not guess another.
+  res.set_header("X-Content-Type-Options", "nosniff");
+  res.set_header("Cache-Control", "private, no-store");
+  res.set_content_provider(size, reply.fileType.toStdString(),
+                           [in](size_t offset, size_t length, httplib::DataSink& sink) {
+                             std::array<char, 64 * 1024> buf{};
+                             in->seekg(static_cast<std::streamoff>(offset));
+                             in->read(buf.data(), static_cast<std::streamsize>(std::min(length, buf.size())));
+                             const auto n = in->gcount();
+                             if (n <= 0) return false;  // the file shrank under us
+                             return sink.write(buf.data(), static_cast<size_t>(n));
+                           });
+}
+
 void write(httplib::Response& res, const Reply& reply) {
+  if (!reply.filePath.isEmpty()) {
+    writeFile(res, reply);
+    return;
+  }
   res.status = reply.status;
   if (!reply.raw.isEmpty()) {
     res.set_content(reply.raw.toStdString(), kJson);
@@ -56,6 +95,30 @@ QString Request::bearerToken() const {
   return h.mid(7).trimmed();
 }
 
+QString Request::localHostPort() const {
+  const QString addr = QString::fromStdString(raw_.local_addr);
+  const QString host = addr.contains(QLatin1Char(':')) ? QLatin1Char('[') + addr + QLatin1Char(']') : addr;
+  return host + QLatin1Char(':') + QString::number(raw_.local_port);
+}
+
+QString Request::query(const char* name) const { return QString::fromStdString(raw_.get_param_value(name)); }
+
+QString Request::field(const QString& name) const {
+  const auto it = raw_.files.find(name.toStdString());
+  return it == raw_.files.end() ? QString() : QString::fromStdString(it->second.content);
+}
+
+QList<Upload> Request::uploads(const QString& name) const {
+  QList<Upload> out;
+  const auto [from, to] = raw_.files.equal_range(name.toStdString());
+  for (auto it = from; it != to; ++it) {
+    const httplib::MultipartFormData& part = it->second;
+    out.append({QString::fromStdString(part.filename), QString::fromStdString(part.content_type),
+                QByteArray::fromRawData(part.content.data(), static_cast<qsizetype>(part.content.size()))});
+  }
+  return out;
+}
+
 qint64 Request::id(const QString& name) const {
   bool ok = false;
   const qint64 v = param(name).toLongLong(&ok);
@@ -80,6 +143,13 @@ const QJsonObject& Request::json() const {
 }
 
 Reply ok(const QJsonValue& data) { return Reply{200, QJsonObject{{QStringLiteral("data"), data}}, {}}; }
+
+Reply file(const QString& path, const QString& contentType) {
+  Reply r;
+  r.filePath = path;
+  r.fileType = contentType;
+  return r;
+}
 
 Reply okMessage(const QString& message) {
   return Reply{200, QJsonObject{{QStringLiteral("message"), message}}, {}};

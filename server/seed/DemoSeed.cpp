@@ -76,6 +76,8 @@ QList<DemoAccount> demoAccounts() {
       {QStringLiteral("former@example.com"), QStringLiteral("خالد فتحي"),
        QStringLiteral("كاشير سابق في صيدلية الشفاء (عضوية موقوفة)")},
       {QStringLiteral("patient@example.com"), QStringLiteral("ياسمين علي"), QStringLiteral("حساب مريض فقط")},
+      {QStringLiteral("incomplete@example.com"), QStringLiteral("هالة سمير"),
+       QStringLiteral("مالكة صيدلية الحياة، وبياناتها ناقصة تحتاج استكمالًا")},
   };
 }
 
@@ -109,6 +111,12 @@ bool seedDemo(const QString& password) {
                                   "3 شارع الطيران", "0222227777", nullptr},
                                  now);
 
+  // Only a name: its owner must complete the rest before the pharmacy opens.
+  const qint64 hayah = db::scalar(QStringLiteral("INSERT INTO facilities (type, status, name_ar, created_at, updated_at) "
+                                                 "VALUES ('pharmacy', 'incomplete', ?, ?, ?) RETURNING id"),
+                                  {QStringLiteral("صيدلية الحياة"), now, now})
+                           .toLongLong();
+
   const qint64 owner = addUser("owner@example.com", "أحمد منصور", "01001234567", hash, now);
   const qint64 manager = addUser("manager@example.com", "منى عبد الله", "01112345678", hash, now);
   const qint64 pharmacist = addUser("pharmacist@example.com", "محمد السيد", "01223456789", hash, now);
@@ -116,6 +124,7 @@ bool seedDemo(const QString& password) {
   const qint64 courier = addUser("courier@example.com", "كريم حسن", "01045678901", hash, now);
   const qint64 former = addUser("former@example.com", "خالد فتحي", "01156789012", hash, now);
   const qint64 patient = addUser("patient@example.com", "ياسمين علي", "01267890123", hash, now);
+  const qint64 incomplete = addUser("incomplete@example.com", "هالة سمير", "01098765432", hash, now);
 
   for (qint64 f : {shifa, nour, rahma, amal, salam, clinic}) addMember(owner, f, "owner", {}, now);
   addMember(manager, shifa, "manager", kManagerPermissions, now);
@@ -127,6 +136,7 @@ bool seedDemo(const QString& password) {
   addMember(cashier, lab, "receptionist", {}, now);
   addMember(courier, shifa, "delivery", {}, now);
   addMember(former, shifa, "cashier", kCashierPermissions, now, /*active=*/false);
+  addMember(incomplete, hayah, "owner", {}, now);
 
   db::exec(QStringLiteral("INSERT INTO patients (user_id, relation, name, gender, birth_date, created_at) "
                           "VALUES (?, 'self', ?, 'female', '1994-05-12', ?)"),

@@ -9,6 +9,7 @@
 #include "session/PharmacySession.h"
 #include "shell/ShellScreen.h"
 #include "theme/ZeluTheme.h"
+#include "widgets/Notices.h"
 
 #include <gtest/gtest.h>
 
@@ -85,11 +86,21 @@ TEST_F(RootView, SignInRefusesBadInputAndShowsTheServersMessage) {
   ASSERT_TRUE(waitFor([&] { return router().path() == QStringLiteral("/login"); }));
   ASSERT_TRUE(waitFor([&] { return visible<QPushButton>(*root, QStringLiteral("submit")) != nullptr; }));
   visible<QPushButton>(*root, QStringLiteral("submit"))->click();
-  EXPECT_EQ(visibleText(*root, "message"), QStringLiteral("اكتب البريد الإلكتروني"));
+  EXPECT_EQ(visibleText(*root, "emailError"), QStringLiteral("اكتب البريد الإلكتروني"));
+  EXPECT_EQ(visibleText(*root, "passwordError"), QStringLiteral("اكتب كلمة المرور"));
   signIn(QStringLiteral("owner@example.com"), QStringLiteral("wrong-password"));
   snapshot(*root, "sign-in");
-  ASSERT_TRUE(waitFor([&] { return visibleText(*root, "message").contains(QStringLiteral("غير صحيحة")); }));
+  auto* notices = root->findChild<NoticeArea*>();
+  ASSERT_TRUE(waitFor([&] { return notices->isShowing(); }));
+  EXPECT_EQ(notices->currentText(), QStringLiteral("البريد الإلكتروني أو كلمة المرور غير صحيحة."));
   EXPECT_EQ(router().path(), QStringLiteral("/login"));
+
+  // The ways to recovery and registration, and back.
+  visible<QPushButton>(*root, QStringLiteral("forgot"))->click();
+  EXPECT_EQ(router().path(), QStringLiteral("/forgot-password"));
+  router().pop();
+  visible<QPushButton>(*root, QStringLiteral("register"))->click();
+  EXPECT_EQ(router().path(), QStringLiteral("/register"));
 }
 
 TEST_F(RootView, OwnerChoosesAPharmacySwitchesFromTheBarAndSignsOutWithConfirmation) {

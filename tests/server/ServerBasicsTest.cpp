@@ -18,7 +18,7 @@ TEST_P(ServerBasicsTest, RefusalsAnswerJsonWithAnArabicMessage) {
   const JsonReply notObject = c->postRaw(QStringLiteral("/auth/login"), "[1, 2]", "application/json");
   EXPECT_EQ(notObject.status, 400);
 
-  const QByteArray huge(26 * 1024 * 1024, 'x');
+  const QByteArray huge(31 * 1024 * 1024, 'x');
   const JsonReply tooBig = c->postRaw(QStringLiteral("/auth/login"), huge, "application/json");
   EXPECT_EQ(tooBig.status, 413);
   EXPECT_FALSE(tooBig.body[QStringLiteral("message")].toString().isEmpty());

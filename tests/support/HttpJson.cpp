@@ -20,6 +20,7 @@ JsonReply toReply(const httplib::Result& r) {
   out.status = r->status;
   out.raw = QByteArray::fromStdString(r->body);
   out.body = QJsonDocument::fromJson(out.raw).object();
+  out.contentType = QString::fromStdString(r->get_header_value("Content-Type"));
   return out;
 }
 
@@ -44,6 +45,21 @@ JsonReply HttpJson::post(const QString& path, const QJsonObject& body) const {
 
 JsonReply HttpJson::postRaw(const QString& path, const QByteArray& body, const char* contentType) const {
   return toReply(d_->client.Post((QStringLiteral("/api") + path).toStdString(), headers(token_), body.toStdString(), contentType));
+}
+
+JsonReply HttpJson::patch(const QString& path, const QJsonObject& body) const {
+  return toReply(d_->client.Patch((QStringLiteral("/api") + path).toStdString(), headers(token_),
+                                  QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(),
+                                  "application/json"));
+}
+
+JsonReply HttpJson::postMultipart(const QString& path, const QList<FormPart>& parts) const {
+  httplib::MultipartFormDataItems items;
+  for (const FormPart& p : parts) {
+    items.push_back({p.name.toStdString(), p.content.toStdString(), p.filename.toStdString(),
+                     p.contentType.toStdString()});
+  }
+  return toReply(d_->client.Post((QStringLiteral("/api") + path).toStdString(), headers(token_), items));
 }
 
 JsonReply HttpJson::del(const QString& path, const QJsonObject& body) const {

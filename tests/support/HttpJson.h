@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -10,6 +11,15 @@ struct JsonReply {
   int status = 0;  // 0: no reply
   QJsonObject body;
   QByteArray raw;
+  QString contentType;
+};
+
+// One part of a multipart/form-data body; a filename makes it a file.
+struct FormPart {
+  QString name;
+  QByteArray content;
+  QString filename = {};
+  QString contentType = {};
 };
 
 class HttpJson {
@@ -24,6 +34,8 @@ class HttpJson {
   JsonReply get(const QString& path) const;
   JsonReply post(const QString& path, const QJsonObject& body = {}) const;
   JsonReply postRaw(const QString& path, const QByteArray& body, const char* contentType) const;
+  JsonReply patch(const QString& path, const QJsonObject& body) const;
+  JsonReply postMultipart(const QString& path, const QList<FormPart>& parts) const;
   JsonReply del(const QString& path, const QJsonObject& body = {}) const;
 
   // Signs in and keeps the token; answers the whole reply.

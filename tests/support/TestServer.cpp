@@ -24,7 +24,8 @@ TestServer::TestServer(Backend backend) {
   process_->setProcessChannelMode(QProcess::SeparateChannels);
   process_->setStandardErrorFile(dir_.filePath(QStringLiteral("server.log")));
   process_->start(QStringLiteral(ZELU_SERVER_BIN),
-                  {QStringLiteral("serve"), QStringLiteral("--db"), db_, QStringLiteral("--port"), QStringLiteral("0")});
+                  {QStringLiteral("serve"), QStringLiteral("--db"), db_, QStringLiteral("--port"), QStringLiteral("0"),
+                   QStringLiteral("--files"), filesDir()});
   static const QRegularExpression rx(QStringLiteral("listening on https?://[^:]+:(\\d+)"));
   QByteArray seen;
   while (port_ == 0) {

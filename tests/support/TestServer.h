@@ -23,6 +23,7 @@ class TestServer {
   int port() const { return port_; }
   QString baseUrl() const;  // http://127.0.0.1:PORT
   const QString& db() const { return db_; }
+  QString filesDir() const { return dir_.filePath(QStringLiteral("files")); }
 
   // Runs `zelu_server <args> --db <this database>` and answers its standard output.
   QString runCommand(const QStringList& args) const;

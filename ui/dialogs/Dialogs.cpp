@@ -1,6 +1,7 @@
 #include "dialogs/Dialogs.h"
 
 #include "format/Fmt.h"
+#include "theme/Icons.h"
 #include "theme/ZeluTheme.h"
 
 #include <qcoro/qcorosignal.h>
@@ -161,3 +162,23 @@ QCoro::Task<std::optional<QString>> askForReason(QWidget* context, QString title
 }
 
 #include "Dialogs.moc"
+
+QCoro::Task<> successDialog(QWidget* context, QString title, QString text) {
+  QVBoxLayout* layout = nullptr;
+  QPointer<QDialog> dialog = makeDialog(context, title, layout);
+  auto* icon = new QLabel(dialog);
+  icon->setPixmap(Icons::pixmap(QStringLiteral("check_circle"), 56, QColor::fromRgba(0xFF1FA35B)));
+  icon->setAlignment(Qt::AlignCenter);
+  layout->insertWidget(0, icon);
+  auto* body = new QLabel(text, dialog);
+  body->setObjectName(QStringLiteral("message"));
+  body->setWordWrap(true);
+  layout->addWidget(body);
+  auto* ok = new QPushButton(QStringLiteral("تمام"), dialog);
+  ok->setObjectName(QStringLiteral("confirm"));
+  layout->addSpacing(4);
+  layout->addWidget(ok);
+  QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+  co_await openAndWait(dialog, ok);
+  if (dialog) dialog->deleteLater();
+}

@@ -19,3 +19,6 @@ QCoro::Task<bool> confirmDialog(QWidget* context, QString title, QString message
 // required, fewer than three letters keep the dialog open with an error under the field.
 QCoro::Task<std::optional<QString>> askForReason(QWidget* context, QString title, QString hint,
                                                  QString confirmLabel, bool requiredReason = false);
+
+// A message the user acknowledges with "تمام": a green check, the title and the text.
+QCoro::Task<> successDialog(QWidget* context, QString title, QString text);

@@ -3,6 +3,7 @@
 #include "LoginThrottle.h"
 #include "Secrets.h"
 #include "UserJson.h"
+#include "common/FieldRules.h"
 #include "db/Database.h"
 
 #include <QRegularExpression>
@@ -118,9 +119,9 @@ Reply reset(Request& r) {
   static const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
   if (!sixDigits.match(code).hasMatch()) errors.add(QStringLiteral("code"), QStringLiteral("الكود 6 أرقام"));
   if (password.size() < 8)
-    errors.add(QStringLiteral("password"), QStringLiteral("كلمة المرور يجب ألا تقل عن 8 أحرف"));
+    errors.add(QStringLiteral("password"), rules::kShortPassword);
   else if (text(body, "password_confirmation") != password)
-    errors.add(QStringLiteral("password_confirmation"), QStringLiteral("كلمة المرور غير متطابقة"));
+    errors.add(QStringLiteral("password_confirmation"), rules::kPasswordMismatch);
   errors.throwIfAny();
 
   FieldErrors badCode;
@@ -187,6 +188,39 @@ Reply answerInvitation(Request& r) {
   return http::okData(userJson(userId), message);
 }
 
+// Only the keys sent change; "phone": null clears the phone.
+Reply updateMe(Request& r) {
+  const QJsonObject& body = r.json();
+  const qint64 userId = r.caller().userId;
+  FieldErrors errors;
+  QStringList sets;
+  QVariantList values;
+  if (body.contains(QLatin1String("name"))) {
+    const QString name = body.value(QLatin1String("name")).toString().trimmed();
+    if (name.isEmpty()) errors.add(QStringLiteral("name"), QStringLiteral("اكتب الاسم"));
+    sets << QStringLiteral("name = ?");
+    values << name;
+  }
+  if (body.contains(QLatin1String("phone"))) {
+    const QJsonValue v = body.value(QLatin1String("phone"));
+    sets << QStringLiteral("phone = ?");
+    if (v.isNull()) {
+      values << QVariant(QMetaType(QMetaType::QString));
+    } else {
+      const QString phone = rules::digits(v.toString());
+      if (!v.isString() || !rules::isEgyptianMobile(phone)) errors.add(QStringLiteral("phone"), rules::kBadMobile);
+      values << phone;
+    }
+  }
+  errors.throwIfAny();
+  if (!sets.isEmpty()) {
+    values << db::nowIso() << userId;
+    db::exec(QStringLiteral("UPDATE users SET %1, updated_at = ? WHERE id = ?").arg(sets.join(QStringLiteral(", "))),
+             values);
+  }
+  return http::okData(userJson(userId), QStringLiteral("تم حفظ بياناتك."));
+}
+
 Reply unregisterDevice(Request& r) {
   const QString token = text(r.json(), "token").trimmed();
   if (token.isEmpty()) {
@@ -212,6 +246,7 @@ void registerAuthRoutes(http::Router& router, LoginThrottle& throttle) {
               http::Access::Public);
   router.post(QStringLiteral("/auth/logout"), logout);
   router.get(QStringLiteral("/me"), [](Request& r) { return http::ok(userJson(r.caller().userId)); });
+  router.patch(QStringLiteral("/me"), updateMe);
   router.post(QStringLiteral("/auth/password/forgot"), forgot, http::Access::Public);
   router.post(QStringLiteral("/auth/password/reset"), reset, http::Access::Public);
   router.post(QStringLiteral("/me/invitations/{memberId}/{answer}"), answerInvitation);
