@@ -6,6 +6,7 @@
 #include "Await.h"
 #include "FakeSecureStorage.h"
 #include "HttpJson.h"
+#include "Snapshot.h"
 #include "TestServer.h"
 #include "locations/LocationPicker.h"
 #include "platform/Channels.h"
@@ -86,6 +87,7 @@ TEST(Recovery, CodeTypedInArabicDigitsChangesThePassword) {
   screen->findChild<QPushButton*>(QStringLiteral("send"))->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return screen->onStepTwo(); }, 10000));
   EXPECT_FALSE(screen->findChild<QLineEdit*>(QStringLiteral("email"))->isEnabled());
+  snapshot(window, QStringLiteral("forgot-step-two"));
 
   const QString out = server.runCommand({QStringLiteral("outbox")});
   const QString code = QRegularExpression(QStringLiteral("\\b(\\d{6})\\b")).match(out).captured(1);
@@ -131,6 +133,8 @@ TEST(Registration, PickerOffersOnlyTheRoomLeftAndStopsAtFive) {
   EXPECT_EQ(picker.asked, (QList<int>{5, 2}));
   ASSERT_EQ(screen->documents().size(), 5);
   EXPECT_EQ(screen->documents()[4].fileName, QStringLiteral("e.png"));
+  window.resize(560, 900);
+  snapshot(window, QStringLiteral("register-documents"));
 
   await(screen->addDocuments());
   EXPECT_EQ(picker.asked.size(), 2);  // not opened again
@@ -220,6 +224,7 @@ TEST(Registration, ServerFieldErrorsShowUnderTheirFieldsAndNothingTypedIsLost) {
   EXPECT_FALSE(emailError.isEmpty());
   EXPECT_FALSE(errorUnder(&root, "phone").isEmpty());
   EXPECT_EQ(notices->currentText(), emailError);  // the first field error
+  snapshot(root, QStringLiteral("register-refused"));
   EXPECT_EQ(root.findChild<QLineEdit*>(QStringLiteral("license_number"))->text(), QStringLiteral("PH-55120"));
 }
 

@@ -2,6 +2,7 @@
 #include "api/TokenStorage.h"
 #include "app/ZeluPharmacyApp.h"
 #include "FakeSecureStorage.h"
+#include "Snapshot.h"
 #include "TestServer.h"
 #include "providers/CoreProviders.h"
 #include "router/Router.h"
@@ -22,14 +23,6 @@
 #include <QTest>
 
 namespace {
-
-// Saves what the user would see when ZELU_SCREENSHOTS names a folder.
-void snapshot(QWidget& w, const char* name) {
-  const QString dir = qEnvironmentVariable("ZELU_SCREENSHOTS");
-  if (dir.isEmpty()) return;
-  QDir().mkpath(dir);
-  w.grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-}
 
 QString visibleText(QWidget& root, const char* objectName) {
   for (auto* l : root.findChildren<QLabel*>(QString::fromLatin1(objectName)))
@@ -89,7 +82,7 @@ TEST_F(RootView, SignInRefusesBadInputAndShowsTheServersMessage) {
   EXPECT_EQ(visibleText(*root, "emailError"), QStringLiteral("اكتب البريد الإلكتروني"));
   EXPECT_EQ(visibleText(*root, "passwordError"), QStringLiteral("اكتب كلمة المرور"));
   signIn(QStringLiteral("owner@example.com"), QStringLiteral("wrong-password"));
-  snapshot(*root, "sign-in");
+  snapshot(*root, QStringLiteral("sign-in"));
   auto* notices = root->findChild<NoticeArea*>();
   ASSERT_TRUE(waitFor([&] { return notices->isShowing(); }));
   EXPECT_EQ(notices->currentText(), QStringLiteral("البريد الإلكتروني أو كلمة المرور غير صحيحة."));
@@ -111,20 +104,20 @@ TEST_F(RootView, OwnerChoosesAPharmacySwitchesFromTheBarAndSignsOutWithConfirmat
   const Membership nour = s.memberships.at(1);
   auto* card = root->findChild<QWidget*>(QStringLiteral("facility-%1").arg(shifa.providerId));
   ASSERT_NE(card, nullptr);
-  snapshot(*root, "select");
+  snapshot(*root, QStringLiteral("select"));
   QTest::mouseClick(card, Qt::LeftButton);
   ASSERT_TRUE(waitFor([&] { return router().path() == QStringLiteral("/"); }));
   ShellScreen* shell = root->routerView()->shell();
   ASSERT_NE(shell, nullptr);
   EXPECT_TRUE(shell->railShown());
-  snapshot(*root, "shell");
+  snapshot(*root, QStringLiteral("shell"));
 
   // The settings tab, then another pharmacy from the facility bar: back to the first tab.
   auto* settingsTab = visible<QWidget>(*root, QStringLiteral("tab4"));
   ASSERT_NE(settingsTab, nullptr);
   QTest::mouseClick(settingsTab, Qt::LeftButton);
   EXPECT_EQ(router().path(), QStringLiteral("/settings"));
-  snapshot(*root, "settings");
+  snapshot(*root, QStringLiteral("settings"));
   root->container().notifier(sessionProvider).select(nour);
   ASSERT_TRUE(waitFor([&] { return root->routerView()->shell() != nullptr && root->routerView()->shell() != shell; }));
 
@@ -135,7 +128,7 @@ TEST_F(RootView, OwnerChoosesAPharmacySwitchesFromTheBarAndSignsOutWithConfirmat
   logout->click();
   QDialog* dialog = nullptr;
   ASSERT_TRUE(waitFor([&] { return (dialog = root->findChild<QDialog*>()) != nullptr && dialog->isVisible(); }));
-  snapshot(*dialog, "sign-out-dialog");
+  snapshot(*dialog, QStringLiteral("sign-out-dialog"));
   dialog->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
   QTest::qWait(50);
   EXPECT_EQ(root->container().read(sessionProvider).status, SessionStatus::signedIn);
@@ -173,13 +166,13 @@ TEST_F(RootView, PendingStaffSeeTheBannerAndBlockedOnesTheReason) {
   root->container().notifier(sessionProvider).select(byName(QStringLiteral("صيدلية الرحمة")));
   ASSERT_TRUE(waitFor([&] { return router().path() == QStringLiteral("/"); }));
   ASSERT_TRUE(waitFor([&] { return visible<QWidget>(*root, QStringLiteral("pendingBanner")) != nullptr; }));
-  snapshot(*root, "pending");
+  snapshot(*root, QStringLiteral("pending"));
 
   root->container().notifier(sessionProvider).select(byName(QStringLiteral("صيدلية الأمل")));
   ASSERT_TRUE(waitFor([&] { return router().path() == QStringLiteral("/blocked"); }));
   EXPECT_EQ(visibleText(*root, "heading"), QStringLiteral("تم رفض طلب صيدلية الأمل"));
   ASSERT_TRUE(waitFor([&] { return visibleText(*root, "reason").startsWith(QStringLiteral("السبب: ")); }));
-  snapshot(*root, "blocked");
+  snapshot(*root, QStringLiteral("blocked"));
 
   root->container().notifier(sessionProvider).select(byName(QStringLiteral("صيدلية السلام")));
   ASSERT_TRUE(waitFor([&] { return visibleText(*root, "heading") == QStringLiteral("تم إيقاف صيدلية السلام"); }));

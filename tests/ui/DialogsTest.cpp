@@ -1,5 +1,7 @@
 #include "dialogs/Dialogs.h"
 
+#include "Snapshot.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-void snapshot(QWidget& w, const QString& name);
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include "Await.h"
 #include "FakeGeolocation.h"
 
+#include "Snapshot.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -16,7 +18,6 @@
 #include <memory>
 #include <vector>
 
-void snapshot(QWidget& w, const QString& name);
 
 namespace {
 

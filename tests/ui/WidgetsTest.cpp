@@ -13,6 +13,8 @@
 
 #include "Await.h"
 
+#include "Snapshot.h"
+
 #include <gtest/gtest.h>
 
 #include <qcoro/qcorotimer.h>
@@ -28,7 +30,6 @@
 #include <memory>
 #include <stdexcept>
 
-void snapshot(QWidget& w, const QString& name);
 
 namespace {
 

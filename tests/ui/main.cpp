@@ -3,17 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QWidget>
-
-// Saves what the user would see when ZELU_SCREENSHOTS names a folder (ZELU_DARK: dark theme).
-void snapshot(QWidget& w, const QString& name) {
-  const QString dir = qEnvironmentVariable("ZELU_SCREENSHOTS");
-  if (dir.isEmpty()) return;
-  QDir().mkpath(dir);
-  const QString theme = qEnvironmentVariableIsSet("ZELU_DARK") ? QStringLiteral("-dark") : QStringLiteral("-light");
-  w.grab().save(QDir(dir).filePath(name + theme + QStringLiteral(".png")));
-}
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -159,6 +159,7 @@ void FacilityRegistrationScreen::showDocuments() {
       showDocuments();
     });
     thumbs_->addWidget(thumb);
+    thumb->show();
   }
   thumbs_->addWidget(addButton_);
   thumbs_->addStretch(1);

@@ -103,6 +103,10 @@ QString ZeluTheme::styleSheet(const ThemeTokens& t) {
              "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
              .arg(rgb(t.outline));
   css += QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }\n");
+  css += QStringLiteral("QComboBox::drop-down { border: none; width: 32px; }\n"
+                        "QComboBox::down-arrow { image: url(:/assets/icons/chevron_down_%4.svg); width: 16px; height: 16px; }\n"
+                        "QComboBox QAbstractItemView { background: %1; color: %2; selection-background-color: %3; }\n")
+             .arg(rgb(t.surface), rgb(t.onSurface), rgb(t.primary), t.muted.name().mid(1).toUpper());
   css += QStringLiteral("QLabel[role=\"title\"] { color: %1; font-size: 20px; font-weight: 600; }\n")
              .arg(rgb(t.appBarText));
   css += QStringLiteral("QLabel[role=\"muted\"] { color: %1; }\n").arg(rgb(t.muted));

@@ -2,7 +2,6 @@
 
 #include "api/ApiClient.h"
 #include "api/TokenStorage.h"
-#include "config/ZeluConfig.h"
 #include "platform/Pickers.h"
 #include "providers/CoreProviders.h"
 #include "theme/Icons.h"
@@ -70,6 +69,8 @@ AuthImage::~AuthImage() = default;
 
 QCoro::Task<> AuthImage::load() {
   QPointer<AuthImage> self(this);
+  // The address follows the client's base, which is the build's attachment address.
+  const QString url = container_.read(apiClientProvider)->baseUrl() + QStringLiteral("/attachments/%1").arg(id_);
   std::optional<QString> token;
   try {
     std::shared_ptr<TokenStorage> tokens = container_.read(tokenStorageProvider);
@@ -77,7 +78,7 @@ QCoro::Task<> AuthImage::load() {
   } catch (...) {
   }
   if (!self) co_return;
-  QNetworkRequest request(QUrl(ZeluConfig::attachmentUrl(id_)));
+  QNetworkRequest request{QUrl(url)};
   if (token) request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
   request.setTransferTimeout(30000);
   QNetworkReply* reply = network_->get(request);
