@@ -1,0 +1,55 @@
+#include "data/DataProviders.h"
+
+#include "api/ApiClient.h"
+#include "providers/CoreProviders.h"
+#include "providers/ItemProviders.h"
+#include "repositories/ItemsRepository.h"
+#include "session/PharmacySession.h"
+
+using state::Ref;
+
+state::Provider<OfflineSales::StoreOpener> localStoreOpenerProvider(
+    QStringLiteral("localStoreOpenerProvider"), [](Ref) { return OfflineSales::StoreOpener(openLocalStore); });
+
+state::Provider<std::shared_ptr<OfflineSales>> offlineSalesProvider(QStringLiteral("offlineSalesProvider"), [](Ref ref) {
+  return std::make_shared<OfflineSales>(ref.watch(apiClientProvider), ref.watch(pharmacyIdProvider),
+                                        ref.read(localStoreOpenerProvider));
+});
+
+state::LoaderProvider<QList<QJsonObject>> offlineQueueProvider(
+    QStringLiteral("offlineQueueProvider"), [](Ref ref) { return ref.watch(offlineSalesProvider)->queue(); }, true);
+
+namespace {
+
+// A free function, not a lambda coroutine: a lambda's captures die with the lambda object.
+QCoro::Task<QList<PharmacyItem>> loadSellItems(std::shared_ptr<ItemsRepository> repository,
+                                               std::shared_ptr<OfflineSales> sales, QString query) {
+  std::optional<ApiException> unreachable;
+  try {
+    QList<PharmacyItem> items = co_await repository->list(query);
+    if (query.isEmpty()) co_await sales->cacheItems(items);
+    co_return items;
+  } catch (const ApiException& e) {
+    if (e.statusCode()) throw;
+    unreachable = e;
+  }
+  QList<PharmacyItem> cached = co_await sales->cachedItems(query);
+  if (cached.isEmpty()) throw *unreachable;
+  co_return cached;
+}
+
+}  // namespace
+
+namespace sell {
+
+state::LoaderFamily<QList<PharmacyItem>, ItemsKey> _itemsProvider(
+    QStringLiteral("_itemsProvider"),
+    [](Ref ref, ItemsKey key) {
+      auto repository = ref.read(itemsRepositoryProvider(key.first));
+      auto sales = std::make_shared<OfflineSales>(ref.read(apiClientProvider), key.first,
+                                                  ref.read(localStoreOpenerProvider));
+      return loadSellItems(std::move(repository), std::move(sales), key.second);
+    },
+    false);
+
+}  // namespace sell
