@@ -9,9 +9,11 @@
 #include "modules/auth/LoginThrottle.h"
 #include "modules/auth/Secrets.h"
 #include "modules/common/RateLimiter.h"
+#include "modules/items/Items.h"
 #include "modules/providers/ProvidersModule.h"
 #include "modules/regions/RegionsModule.h"
 #include "modules/registration/RegistrationModule.h"
+#include "modules/sales/Sales.h"
 #include "seed/DemoSeed.h"
 
 #include <httplib.h>
@@ -80,6 +82,8 @@ int serve(const QCommandLineParser& args) {
   registerProviderRoutes(router);
   attachments::registerAttachmentRoutes(router, files, cert.isEmpty() ? QStringLiteral("http") : QStringLiteral("https"));
   registerRegistrationRoutes(router, files, registrations);
+  registerItemRoutes(router);
+  registerSaleRoutes(router);
 
   const QString host = args.value(QStringLiteral("host"));
   int port = args.value(QStringLiteral("port")).toInt();

@@ -2,6 +2,7 @@
 
 #include "api/TokenStorage.h"
 #include "app/ZeluPharmacyApp.h"
+#include "data/LocalStore.h"
 #include "locations/EgyptLocations.h"
 #include "providers/CoreProviders.h"
 #include "session/PharmacySession.h"
@@ -27,6 +28,14 @@ void setUpLocale(QApplication& app) {
   }
 }
 
+// Detached: nothing here may throw past the event loop.
+QCoro::Task<> openStoreInBackground() {
+  try {
+    co_await openLocalStore();
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
 void runApp(QMainWindow* window) {
@@ -38,7 +47,9 @@ void runApp(QMainWindow* window) {
   // 2. Date formats come with QLocale; nothing to load.
   // 3. The Egyptian locations catalogue refreshes in the background; the built-in one serves meanwhile.
   EgyptLocations::refresh();
-  // 4. The local store opens here (and the due backup runs) once the store exists.
+  // 4. The local store starts opening now, without waiting; a failure stays in the shared result
+  //    and reaches whichever operation needs the store. (The due backup joins here.)
+  openStoreInBackground();
   // 5. The root scope, with this program's token key.
   auto* root = new ZeluPharmacyApp({tokenStorageProvider.overrideWith([](state::Ref) {
                                      return std::make_shared<TokenStorage>(QString::fromLatin1(kPharmacyTokenKey));

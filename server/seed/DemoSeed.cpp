@@ -1,5 +1,6 @@
 #include "DemoSeed.h"
 
+#include "DemoCatalogue.h"
 #include "db/Database.h"
 #include "modules/auth/Secrets.h"
 
@@ -141,6 +142,9 @@ bool seedDemo(const QString& password) {
   db::exec(QStringLiteral("INSERT INTO patients (user_id, relation, name, gender, birth_date, created_at) "
                           "VALUES (?, 'self', ?, 'female', '1994-05-12', ?)"),
            {patient, QStringLiteral("ياسمين علي"), now});
+  // Fixed seeds: every demo database has the same catalogue and batches.
+  seedCatalogue(shifa, 1, 20261);
+  seedCatalogue(nour, 3, 7);
   tx.commit();
   return true;
 }

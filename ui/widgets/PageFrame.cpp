@@ -62,12 +62,3 @@ void PageFrame::keyPressEvent(QKeyEvent* event) {
   }
   QWidget::keyPressEvent(event);
 }
-
-QToolButton* homeButton(QWidget* parent, std::function<void()> goHome) {
-  auto* b = new QToolButton(parent);
-  b->setAutoRaise(true);
-  b->setIcon(Icons::icon(QStringLiteral("home"), ZeluTheme::current().appBarText));
-  b->setToolTip(QStringLiteral("الرئيسية"));
-  QObject::connect(b, &QToolButton::clicked, parent, [goHome = std::move(goHome)] { goHome(); });
-  return b;
-}

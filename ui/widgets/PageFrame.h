@@ -15,7 +15,8 @@ class PageFrame : public QWidget {
  public:
   PageFrame(const QString& title, QWidget* content, QWidget* parent = nullptr);
 
-  // `back` runs when the user goes back; without `canGoBack` the button goes home instead.
+  // Back or home: `back` runs when the user goes back; without `canGoBack` the same button is a
+  // home button (tooltip "الرئيسية") that runs `home`. Esc does the same.
   void setNavigation(bool canGoBack, std::function<void()> back, std::function<void()> home);
   void hideNavigation();
   void addAction(QWidget* action);
@@ -31,6 +32,3 @@ class PageFrame : public QWidget {
   QWidget* content_;
   std::function<void()> onNav_;
 };
-
-// The home button that pages without a way back show: tooltip "الرئيسية".
-QToolButton* homeButton(QWidget* parent, std::function<void()> goHome);
