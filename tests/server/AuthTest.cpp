@@ -34,6 +34,13 @@ TEST_P(AuthTest, SignInAnswersTokenAndUserWithEveryMembershipField) {
   EXPECT_EQ(me.body[QStringLiteral("data")].toObject(), user);
 }
 
+TEST_P(AuthTest, DeviceNameIsOptional) {
+  const JsonReply r = anonymous()->post(QStringLiteral("/auth/login"),
+                                        {{QStringLiteral("email"), QStringLiteral("owner@example.com")},
+                                         {QStringLiteral("password"), QString::fromLatin1(TestServer::kPassword)}});
+  EXPECT_EQ(r.status, 200) << r.raw.toStdString();
+}
+
 TEST_P(AuthTest, WrongPasswordAndUnknownAddressGetTheSameAnswer) {
   auto c = anonymous();
   const JsonReply wrong = c->login(QStringLiteral("owner@example.com"), QStringLiteral("not-the-password"));

@@ -30,6 +30,12 @@ class ServerTest : public ::testing::TestWithParam<Backend> {
     return {};
   }
 
+  // A facility's id (as text, for paths) among the memberships of the signed-in client.
+  static QString facilityId(const HttpJson& client, const char* providerName) {
+    const QJsonObject user = client.get(QStringLiteral("/me")).body[QStringLiteral("data")].toObject();
+    return QString::number(membership(user, QString::fromUtf8(providerName))[QStringLiteral("provider_id")].toInteger());
+  }
+
   std::unique_ptr<TestServer> server;
 };
 

@@ -1,4 +1,5 @@
 #include "dialogs/Dialogs.h"
+#include "dialogs/DialogFrame.h"
 
 #include "format/Fmt.h"
 #include "theme/Icons.h"
@@ -29,6 +30,8 @@ class DialogOutcome : public QObject {
  Q_SIGNALS:
   void decided(int result);
 };
+
+}  // namespace
 
 QCoro::Task<int> openAndWait(QDialog* dialog, QWidget* focus) {
   auto outcome = std::make_unique<DialogOutcome>();
@@ -79,7 +82,7 @@ void addActions(QVBoxLayout* layout, QPushButton* cancel, QPushButton* confirm) 
   layout->addLayout(row);
 }
 
-}  // namespace
+
 
 QCoro::Task<bool> confirmDialog(QWidget* context, QString title, QString message, QString confirmLabel, bool danger) {
   QVBoxLayout* layout = nullptr;

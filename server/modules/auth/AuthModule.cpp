@@ -68,9 +68,12 @@ Reply login(Request& r, LoginThrottle& throttle) {
 
   const QString token = secrets::randomToken();
   const QString now = db::nowIso();
+  // A missing device name is stored as empty text, never as NULL.
+  QString device = text(body, "device_name").left(100);
+  if (device.isNull()) device = QStringLiteral("");
   db::exec(QStringLiteral("INSERT INTO access_tokens (user_id, token_hash, device_name, created_at, last_used_at) "
                           "VALUES (?, ?, ?, ?, ?)"),
-           {userId, secrets::sha256Hex(token), text(body, "device_name").left(100), now, now});
+           {userId, secrets::sha256Hex(token), device, now, now});
   return Reply{200, QJsonObject{{QStringLiteral("token"), token}, {QStringLiteral("user"), userJson(userId)}}, {}};
 }
 

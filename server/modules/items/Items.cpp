@@ -261,7 +261,7 @@ Reply listItems(Request& r) {
   qint64 perPage = r.query("per_page").toLongLong();
   if (perPage <= 0) perPage = 50;
   perPage = std::min<qint64>(perPage, 1000);
-  const qint64 page = std::max<qint64>(1, r.query("page").toLongLong());
+  const qint64 page = std::clamp<qint64>(r.query("page").toLongLong(), 1, 1000000);
 
   QString where = QStringLiteral(" FROM items i WHERE i.facility_id = ? AND i.deleted_at IS NULL");
   QVariantList filter{fid};
