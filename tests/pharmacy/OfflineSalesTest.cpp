@@ -6,6 +6,7 @@
 #include "data/OfflineQueueBanner.h"
 #include "data/OfflineSales.h"
 #include "FakeSecureStorage.h"
+#include "HttpJson.h"
 #include "format/Fmt.h"
 #include "providers/CoreProviders.h"
 #include "RecordingServer.h"
@@ -359,4 +360,48 @@ TEST(OfflineQueueBanner, ShowsTheQueueAndSendsIt) {
   await(f.sales.drop(QStringLiteral("r1")));
   c.invalidate(offlineQueueProvider);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !banner.isVisible(); }, 5000));
+}
+
+TEST(OfflineSales, ReplyLostAfterTheRealServerBookedIsBookedOnce) {
+  TestServer server;
+  HttpJson http(server.port());
+  ASSERT_EQ(http.login(QStringLiteral("cashier@example.com"), QString::fromLatin1(TestServer::kPassword)).status, 200);
+  const QJsonObject me = http.get(QStringLiteral("/me")).body[QStringLiteral("data")].toObject();
+  const qint64 pharmacy = me[QStringLiteral("memberships")].toArray().first()[QStringLiteral("provider_id")].toInteger();
+  // An item with stock to sell from.
+  QJsonObject chosen;
+  for (const QJsonValue& v : http.get(QStringLiteral("/provider/%1/items?per_page=100").arg(pharmacy)).body[QStringLiteral("data")].toArray())
+    if (v[QStringLiteral("stock")].toInteger() - v[QStringLiteral("expired_stock")].toInteger() >= 2) chosen = v.toObject();
+  ASSERT_FALSE(chosen.isEmpty());
+  const qint64 id = chosen[QStringLiteral("id")].toInteger();
+  const qint64 stockBefore = chosen[QStringLiteral("stock")].toInteger();
+
+  ReplyDropProxy proxy(static_cast<quint16>(server.port()));
+  FakeSecureStorage secure;
+  QTemporaryDir dir;
+  auto store = std::make_shared<FileLocalStore>(dir.path());
+  auto tokens = std::make_shared<TokenStorage>(QStringLiteral("zelu.token.test"));
+  secure.entries.insert(QStringLiteral("zelu.token.test"), http.token());
+  auto api = std::make_shared<ApiClient>(tokens, QStringLiteral("http://127.0.0.1:%1/api").arg(proxy.port()));
+  OfflineSales sales(api, pharmacy, [store]() -> QCoro::Task<std::shared_ptr<LocalStore>> {
+    co_return std::shared_ptr<LocalStore>(store);
+  });
+
+  QJsonObject record = sale(QStringLiteral("lost-1"));
+  QJsonArray lines{QJsonObject{{QStringLiteral("item_id"), id},
+                               {QStringLiteral("qty"), 1},
+                               {QStringLiteral("unit_price"), chosen[QStringLiteral("price")]},
+                               {QStringLiteral("pack"), false}}};
+  record.insert(QStringLiteral("items"), lines);
+  await(sales.add(record));
+
+  proxy.dropping = true;  // the server books it, the answer never arrives
+  EXPECT_EQ(await(sales.flush()), (FlushResult{true, 0, 0}));
+  EXPECT_GE(proxy.dropped, 1);
+  proxy.dropping = false;
+  EXPECT_EQ(await(sales.flush()), (FlushResult{false, 0, 1}));
+  EXPECT_TRUE(await(sales.queue()).isEmpty());
+
+  const QJsonObject after = http.get(QStringLiteral("/provider/%1/items/%2").arg(pharmacy).arg(id)).body[QStringLiteral("data")].toObject();
+  EXPECT_EQ(after[QStringLiteral("stock")].toInteger(), stockBefore - 1);  // booked once
 }

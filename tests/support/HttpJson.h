@@ -30,6 +30,7 @@ class HttpJson {
   HttpJson& operator=(const HttpJson&) = delete;
 
   void setToken(const QString& token) { token_ = token; }
+  const QString& token() const { return token_; }
 
   JsonReply get(const QString& path) const;
   JsonReply post(const QString& path, const QJsonObject& body = {}) const;
