@@ -4,6 +4,7 @@
 #include "Await.h"
 #include "FakeSecureStorage.h"
 #include "HttpJson.h"
+#include "ClientScope.h"
 #include "TestServer.h"
 #include "Forms.h"
 #include "providers/CoreProviders.h"
@@ -21,15 +22,6 @@
 
 namespace {
 
-std::vector<state::Override> against(const TestServer& server) {
-  const QString url = server.baseUrl() + QStringLiteral("/api");
-  return {tokenStorageProvider.overrideWith([](state::Ref) {
-            return std::make_shared<TokenStorage>(QString::fromLatin1(kPharmacyTokenKey));
-          }),
-          apiClientProvider.overrideWith([url](state::Ref ref) {
-            return std::make_shared<ApiClient>(ref.watch(tokenStorageProvider), url);
-          })};
-}
 
 template <class W>
 W* visible(QWidget& root, const QString& name) {
@@ -43,7 +35,7 @@ W* visible(QWidget& root, const QString& name) {
 TEST(OwnData, EditedFromTheHubAndSeenByTheSession) {
   FakeSecureStorage storage;
   TestServer server;
-  ZeluPharmacyApp root(against(server));
+  ZeluPharmacyApp root(againstServer(server));
   root.resize(1366, 820);
   root.show();
   Router& router = *root.container().read(routerProvider);
@@ -76,7 +68,7 @@ TEST(Attachments, ImageShownWithTheTokenOfAUserWhoMaySeeIt) {
   form.files = {document(QStringLiteral("licence.png"), imageBytes("PNG"))};
   ASSERT_EQ(http.postMultipart(QStringLiteral("/provider-registrations"), form.parts()).status, 201);
 
-  state::Container c(against(server));
+  state::Container c(againstServer(server));
   await(c.notifier(sessionProvider).login(QStringLiteral("huda@example.com"), QStringLiteral("  Secret-Pass-9")));
   const qint64 facility = c.read(sessionProvider).active->providerId;
   http.setToken(storage.entries.value(QString::fromLatin1(kPharmacyTokenKey)));

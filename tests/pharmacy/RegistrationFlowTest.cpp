@@ -7,6 +7,7 @@
 #include "FakeSecureStorage.h"
 #include "HttpJson.h"
 #include "Snapshot.h"
+#include "ClientScope.h"
 #include "TestServer.h"
 #include "locations/LocationPicker.h"
 #include "platform/Channels.h"
@@ -59,22 +60,13 @@ QString writePng(const QTemporaryDir& dir, const QString& name) {
   return path;
 }
 
-std::vector<state::Override> against(const TestServer& server) {
-  const QString url = server.baseUrl() + QStringLiteral("/api");
-  return {tokenStorageProvider.overrideWith([](state::Ref) {
-            return std::make_shared<TokenStorage>(QString::fromLatin1(kPharmacyTokenKey));
-          }),
-          apiClientProvider.overrideWith([url](state::Ref ref) {
-            return std::make_shared<ApiClient>(ref.watch(tokenStorageProvider), url);
-          })};
-}
 
 }  // namespace
 
 TEST(Recovery, CodeTypedInArabicDigitsChangesThePassword) {
   FakeSecureStorage storage;
   TestServer server;
-  state::Container c(against(server));
+  state::Container c(againstServer(server));
   QWidget window;
   auto* layout = new QVBoxLayout(&window);
   bool wentBack = false;
@@ -207,7 +199,7 @@ void fillPharmacy(QWidget* root, const QString& email, const QString& phone) {
 TEST(Registration, ServerFieldErrorsShowUnderTheirFieldsAndNothingTypedIsLost) {
   FakeSecureStorage storage;
   TestServer server;
-  ZeluPharmacyApp root(against(server));
+  ZeluPharmacyApp root(againstServer(server));
   root.resize(1366, 820);
   root.show();
   Router& router = *root.container().read(routerProvider);
@@ -231,7 +223,7 @@ TEST(Registration, ServerFieldErrorsShowUnderTheirFieldsAndNothingTypedIsLost) {
 TEST(Registration, NewPharmacyRegistersAndItsOwnerWorksUnderThePendingBanner) {
   FakeSecureStorage storage;
   TestServer server;
-  ZeluPharmacyApp root(against(server));
+  ZeluPharmacyApp root(againstServer(server));
   root.resize(1366, 820);
   root.show();
   Router& router = *root.container().read(routerProvider);
@@ -266,7 +258,7 @@ TEST(Registration, NewPharmacyRegistersAndItsOwnerWorksUnderThePendingBanner) {
 TEST(Registration, IncompletePharmacyIsCompletedAndOpensTheShell) {
   FakeSecureStorage storage;
   TestServer server;
-  ZeluPharmacyApp root(against(server));
+  ZeluPharmacyApp root(againstServer(server));
   root.resize(1366, 820);
   root.show();
   Router& router = *root.container().read(routerProvider);

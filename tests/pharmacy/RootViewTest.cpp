@@ -3,6 +3,7 @@
 #include "app/ZeluPharmacyApp.h"
 #include "FakeSecureStorage.h"
 #include "Snapshot.h"
+#include "ClientScope.h"
 #include "TestServer.h"
 #include "providers/CoreProviders.h"
 #include "router/Router.h"
@@ -42,14 +43,7 @@ class RootView : public ::testing::Test {
   void SetUp() override {
     QApplication::setLayoutDirection(Qt::RightToLeft);
     ZeluTheme::apply(*qApp, qEnvironmentVariableIsSet("ZELU_DARK"));
-    const QString url = server.baseUrl() + QStringLiteral("/api");
-    root = std::make_unique<ZeluPharmacyApp>(std::vector<state::Override>{
-        tokenStorageProvider.overrideWith([](state::Ref) {
-          return std::make_shared<TokenStorage>(QString::fromLatin1(kPharmacyTokenKey));
-        }),
-        apiClientProvider.overrideWith([url](state::Ref ref) {
-          return std::make_shared<ApiClient>(ref.watch(tokenStorageProvider), url);
-        })});
+    root = std::make_unique<ZeluPharmacyApp>(againstServer(server));
     root->resize(1366, 820);
     root->show();
   }

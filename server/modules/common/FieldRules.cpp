@@ -1,5 +1,7 @@
 #include "FieldRules.h"
 
+#include <cmath>
+
 #include <QRegularExpression>
 
 namespace rules {
@@ -22,5 +24,20 @@ bool isEgyptianMobile(const QString& digits) {
 }
 
 bool isPhone(const QString& digits) { return digits.size() >= 8 && digits.size() <= 15; }
+
+std::optional<qint64> piastres(const QJsonValue& value) {
+  double d = 0;
+  if (value.isDouble()) {
+    d = value.toDouble();
+  } else if (value.isString()) {
+    bool ok = false;
+    d = value.toString().trimmed().toDouble(&ok);
+    if (!ok) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  if (!std::isfinite(d) || d < 0 || d > 1e9) return std::nullopt;
+  return std::llround(d * 100.0);
+}
 
 }  // namespace rules

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QString>
+
+#include <optional>
 
 // Rules and messages shared by the forms that accounts and facilities fill in.
 namespace rules {
@@ -21,5 +24,9 @@ bool isEgyptianMobile(const QString& digits);
 
 // A landline or mobile: at least eight digits.
 bool isPhone(const QString& digits);
+
+// Money as the client sends it (a number or a numeric text, in pounds) in piastres; absent
+// when it is not a number, negative, or beyond a billion pounds.
+std::optional<qint64> piastres(const QJsonValue& value);
 
 }  // namespace rules

@@ -1,6 +1,7 @@
 #include "Items.h"
 
 #include "access/Access.h"
+#include "common/FieldRules.h"
 #include "db/Database.h"
 
 #include <QDate>
@@ -101,20 +102,6 @@ QVariant nullMoney() { return QVariant(QMetaType(QMetaType::LongLong)); }
 QVariant textOrNull(const QString& s) { return s.isEmpty() ? nullText() : QVariant(s); }
 QVariant moneyOrNull(const std::optional<qint64>& v) { return v ? QVariant(*v) : nullMoney(); }
 
-// The decimal rule of the client: a number or a numeric text; pounds to piastres.
-std::optional<qint64> piastres(const QJsonValue& v, bool* ok) {
-  double d = 0;
-  *ok = true;
-  if (v.isDouble()) d = v.toDouble();
-  else if (v.isString()) d = v.toString().trimmed().toDouble(ok);
-  else *ok = false;
-  if (!*ok || !std::isfinite(d) || d < 0 || d > 1e9) {
-    *ok = false;
-    return std::nullopt;
-  }
-  return std::llround(d * 100.0);
-}
-
 // A whole number (sent as a JSON number or a numeric text).
 std::optional<qint64> integer(const QJsonValue& v) {
   double d = 0;
@@ -154,9 +141,8 @@ void readMoney(const QJsonObject& body, const char* key, std::optional<qint64>& 
     into.reset();
     return;
   }
-  bool ok = false;
-  const auto p = piastres(v, &ok);
-  if (ok) into = p;
+  const auto p = rules::piastres(v);
+  if (p) into = p;
   else errors.add(k, kBadPrice);
 }
 

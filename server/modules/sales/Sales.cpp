@@ -1,6 +1,7 @@
 #include "Sales.h"
 
 #include "access/Access.h"
+#include "common/FieldRules.h"
 #include "db/Database.h"
 #include "items/Items.h"
 
@@ -33,18 +34,6 @@ struct Item {
   int packSize = 1;
   bool controlled = false;
 };
-
-std::optional<qint64> money(const QJsonValue& v) {
-  double d = 0;
-  if (v.isDouble()) d = v.toDouble();
-  else if (v.isString()) {
-    bool ok = false;
-    d = v.toString().trimmed().toDouble(&ok);
-    if (!ok) return std::nullopt;
-  } else return std::nullopt;
-  if (!std::isfinite(d) || d < 0 || d > 1e9) return std::nullopt;
-  return std::llround(d * 100.0);
-}
 
 std::optional<qint64> wholeNumber(const QJsonValue& v) {
   if (!v.isDouble()) return std::nullopt;
@@ -122,7 +111,7 @@ Reply bookSale(Request& r) {
     Line l;
     const auto id = wholeNumber(o.value(QStringLiteral("item_id")));
     const auto qty = wholeNumber(o.value(QStringLiteral("qty")));
-    const auto price = money(o.value(QStringLiteral("unit_price")));
+    const auto price = rules::piastres(o.value(QStringLiteral("unit_price")));
     if (!id) errors.add(at + QStringLiteral("item_id"), QStringLiteral("صنف غير صالح."));
     if (!qty) errors.add(at + QStringLiteral("qty"), QStringLiteral("الكمية يجب أن تكون رقمًا صحيحًا أكبر من صفر."));
     if (!price) errors.add(at + QStringLiteral("unit_price"), QStringLiteral("سعر غير صالح."));
@@ -138,7 +127,7 @@ Reply bookSale(Request& r) {
   for (int k = 0; k < 4; ++k) {
     const QJsonValue v = body.value(QString::fromLatin1(amountKeys[k]));
     if (v.isUndefined() || v.isNull()) continue;
-    const auto m = money(v);
+    const auto m = rules::piastres(v);
     if (m) amounts[k] = *m;
     else errors.add(QString::fromLatin1(amountKeys[k]), QStringLiteral("اكتب مبلغًا صحيحًا."));
   }
