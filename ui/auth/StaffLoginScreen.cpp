@@ -24,7 +24,9 @@ StaffLoginScreen::StaffLoginScreen(Params params, QWidget* parent) : QWidget(par
   col->addWidget(new ZeluLogo(params_.logoKind, 88, body), 0, Qt::AlignHCenter);
   auto* title = new QLabel(params_.title, body);
   title->setAlignment(Qt::AlignCenter);
-  title->setStyleSheet(QStringLiteral("color: #12355B; font-size: 24px; font-weight: 700;"));
+  // Navy on the light theme; the dark theme's title colour keeps it readable there.
+  title->setStyleSheet(QStringLiteral("color: %1; font-size: 24px; font-weight: 700;")
+                           .arg(ZeluTheme::current().appBarText.name()));
   col->addWidget(title);
   auto* subtitle = new QLabel(params_.subtitle, body);
   subtitle->setProperty("role", "muted");
