@@ -33,13 +33,10 @@ W* visible(QWidget& root, const QString& name) {
 }  // namespace
 
 TEST(OwnData, EditedFromTheHubAndSeenByTheSession) {
-  FakeSecureStorage storage;
-  TestServer server;
-  ZeluPharmacyApp root(againstServer(server));
-  root.resize(1366, 820);
-  root.show();
-  Router& router = *root.container().read(routerProvider);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return router.path() == QStringLiteral("/login"); }, 10000));
+  RunningApp app;
+  ZeluPharmacyApp& root = app.root;
+  Router& router = app.router();
+  ASSERT_EQ(router.path(), QStringLiteral("/login"));
   await(root.container().notifier(sessionProvider).login(QStringLiteral("cashier@example.com"),
                                                          QString::fromLatin1(TestServer::kPassword)));
   ASSERT_TRUE(QTest::qWaitFor([&] { return router.path() == QStringLiteral("/"); }, 5000));

@@ -197,13 +197,10 @@ void fillPharmacy(QWidget* root, const QString& email, const QString& phone) {
 }  // namespace
 
 TEST(Registration, ServerFieldErrorsShowUnderTheirFieldsAndNothingTypedIsLost) {
-  FakeSecureStorage storage;
-  TestServer server;
-  ZeluPharmacyApp root(againstServer(server));
-  root.resize(1366, 820);
-  root.show();
-  Router& router = *root.container().read(routerProvider);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return router.path() == QStringLiteral("/login"); }, 10000));
+  RunningApp app;
+  ZeluPharmacyApp& root = app.root;
+  Router& router = app.router();
+  ASSERT_EQ(router.path(), QStringLiteral("/login"));
   router.push(QStringLiteral("/register"));
   ASSERT_EQ(router.path(), QStringLiteral("/register"));
 
@@ -221,23 +218,16 @@ TEST(Registration, ServerFieldErrorsShowUnderTheirFieldsAndNothingTypedIsLost) {
 }
 
 TEST(Registration, NewPharmacyRegistersAndItsOwnerWorksUnderThePendingBanner) {
-  FakeSecureStorage storage;
-  TestServer server;
-  ZeluPharmacyApp root(againstServer(server));
-  root.resize(1366, 820);
-  root.show();
-  Router& router = *root.container().read(routerProvider);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return router.path() == QStringLiteral("/login"); }, 10000));
+  RunningApp app;
+  ZeluPharmacyApp& root = app.root;
+  Router& router = app.router();
+  ASSERT_EQ(router.path(), QStringLiteral("/login"));
   router.push(QStringLiteral("/register"));
   fillPharmacy(&root, QStringLiteral("amana@example.com"), QStringLiteral("0224567890"));
   press(&root, "submit");
 
-  QDialog* dialog = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor([&] {
-    for (auto* d : root.findChildren<QDialog*>())
-      if (d->isVisible()) dialog = d;
-    return dialog != nullptr;
-  }, 10000));
+  QDialog* dialog = app.waitForDialog();
+  ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("message"))->text().contains(QStringLiteral("وسيظهر الصيدلية للمرضى")));
   dialog->findChild<QPushButton*>(QStringLiteral("confirm"))->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return router.path() == QStringLiteral("/login"); }, 5000));
@@ -256,13 +246,10 @@ TEST(Registration, NewPharmacyRegistersAndItsOwnerWorksUnderThePendingBanner) {
 }
 
 TEST(Registration, IncompletePharmacyIsCompletedAndOpensTheShell) {
-  FakeSecureStorage storage;
-  TestServer server;
-  ZeluPharmacyApp root(againstServer(server));
-  root.resize(1366, 820);
-  root.show();
-  Router& router = *root.container().read(routerProvider);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return router.path() == QStringLiteral("/login"); }, 10000));
+  RunningApp app;
+  ZeluPharmacyApp& root = app.root;
+  Router& router = app.router();
+  ASSERT_EQ(router.path(), QStringLiteral("/login"));
   await(root.container().notifier(sessionProvider).login(QStringLiteral("incomplete@example.com"),
                                                          QString::fromLatin1(TestServer::kPassword)));
   ASSERT_TRUE(QTest::qWaitFor([&] { return router.path() == QStringLiteral("/complete-profile"); }, 5000));
@@ -276,12 +263,8 @@ TEST(Registration, IncompletePharmacyIsCompletedAndOpensTheShell) {
   type(&root, "address", QStringLiteral("مول العرب، الدور الأرضي"));
   type(&root, "license_number", QStringLiteral("PH-77001"));
   press(&root, "submit");
-  QDialog* dialog = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor([&] {
-    for (auto* d : root.findChildren<QDialog*>())
-      if (d->isVisible()) dialog = d;
-    return dialog != nullptr;
-  }, 10000));
+  QDialog* dialog = app.waitForDialog();
+  ASSERT_NE(dialog, nullptr);
   dialog->findChild<QPushButton*>(QStringLiteral("confirm"))->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return router.path() == QStringLiteral("/"); }, 10000));
   EXPECT_TRUE(root.container().read(sessionProvider).active->isActive());

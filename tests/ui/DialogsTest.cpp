@@ -1,5 +1,6 @@
 #include "dialogs/Dialogs.h"
 
+#include "DialogHost.h"
 #include "Snapshot.h"
 
 #include <gtest/gtest.h>
@@ -27,18 +28,7 @@ std::shared_ptr<std::optional<T>> start(QCoro::Task<T> task) {
   return out;
 }
 
-struct Screen {
-  Screen() {
-    window.resize(900, 640);
-    window.show();
-  }
-  QDialog* dialog() const { return window.findChild<QDialog*>(); }
-  template <class W>
-  W* find(const char* name) const {
-    return dialog() ? dialog()->findChild<W*>(QString::fromLatin1(name)) : nullptr;
-  }
-  QWidget window;
-};
+using Screen = DialogHost;
 
 void dismiss(QDialog* dialog, const char* how) {
   const QString h = QString::fromLatin1(how);

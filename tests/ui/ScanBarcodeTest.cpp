@@ -1,5 +1,6 @@
 #include "scan/ScanBarcode.h"
 
+#include "DialogHost.h"
 #include "Snapshot.h"
 
 #include <gtest/gtest.h>
@@ -28,18 +29,7 @@ void type(QWidget* w, const QString& text) {
   for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-struct Screen {
-  Screen() {
-    window.resize(900, 640);
-    window.show();
-  }
-  QDialog* dialog() const { return window.findChild<QDialog*>(); }
-  template <class W>
-  W* find(const char* name) const {
-    return dialog() ? dialog()->findChild<W*>(QString::fromLatin1(name)) : nullptr;
-  }
-  QWidget window;
-};
+using Screen = DialogHost;
 
 }  // namespace
 
