@@ -38,7 +38,30 @@ QCoro::Task<QList<PharmacyItem>> loadSellItems(std::shared_ptr<ItemsRepository> 
   co_return cached;
 }
 
+QCoro::Task<QList<PharmacyItem>> listItems(std::shared_ptr<ItemsRepository> repository, QString query) {
+  co_return co_await repository->list(std::move(query));
+}
+
+// The whole list of the facility being worked in.
+QCoro::Task<QList<PharmacyItem>> currentCatalogue(Ref ref) {
+  return listItems(ref.read(itemsRepositoryProvider(ref.watch(pharmacyIdProvider))), QString());
+}
+
 }  // namespace
+
+namespace stock {
+state::LoaderProvider<QList<PharmacyItem>> _allItemsProvider(QStringLiteral("_allItemsProvider"), currentCatalogue, true);
+}  // namespace stock
+
+namespace credit {
+state::LoaderProvider<QList<PharmacyItem>> _stockProvider(QStringLiteral("_stockProvider"), currentCatalogue, true);
+}  // namespace credit
+
+namespace itemsManagement {
+state::LoaderFamily<QList<PharmacyItem>, ItemsKey> _itemsProvider(
+    QStringLiteral("_itemsProvider"),
+    [](Ref ref, ItemsKey key) { return listItems(ref.read(itemsRepositoryProvider(key.first)), key.second); }, false);
+}  // namespace itemsManagement
 
 namespace sell {
 

@@ -20,6 +20,24 @@ extern state::Provider<std::shared_ptr<OfflineSales>> offlineSalesProvider;
 // flush and after a drop.
 extern state::LoaderProvider<QList<QJsonObject>> offlineQueueProvider;
 
+// The whole catalogue of the current pharmacy, for the stock tools (purchase scan, stocktake).
+// Auto-disposed; re-runs when another facility is chosen.
+namespace stock {
+extern state::LoaderProvider<QList<PharmacyItem>> _allItemsProvider;
+}  // namespace stock
+
+// The same list for the credit screens' stock transfers. Auto-disposed; re-runs when another
+// facility is chosen.
+namespace credit {
+extern state::LoaderProvider<QList<PharmacyItem>> _stockProvider;
+}  // namespace credit
+
+// The items management screen's list for (pharmacy id, search text); kept until invalidated.
+namespace itemsManagement {
+using ItemsKey = std::pair<qint64, QString>;
+extern state::LoaderFamily<QList<PharmacyItem>, ItemsKey> _itemsProvider;
+}  // namespace itemsManagement
+
 namespace sell {
 
 // The sell screen's items for (pharmacy id, search text): the server's list, which refreshes
