@@ -3,6 +3,8 @@
 // for booking sales one by one); and the item list and search over a catalogue of 20,000 items.
 #include "HttpJson.h"
 #include "TestServer.h"
+#include "db/Database.h"
+#include "sales/Sales.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -82,6 +85,7 @@ BENCHMARK(BM_SqliteDurableCommit)->UseRealTime()->MinTime(3.0);
 void BM_BookSale(benchmark::State& state) {
   HttpJson client(g_server->port());
   client.setToken(g_token);
+  client.setKeepAlive(state.range(0) != 0);
   for (auto _ : state) {
     const qint64 n = g_saleRef.fetch_add(1);
     QJsonArray lines{QJsonObject{{"item_id", g_saleItems[0]}, {"qty", 1}, {"unit_price", 12.5}}};
@@ -95,7 +99,32 @@ void BM_BookSale(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_BookSale)->Threads(1)->Threads(4)->UseRealTime()->MinTime(3.0);
+// Argument 0: a new connection for every sale; 1: connections kept open as the program keeps them.
+BENCHMARK(BM_BookSale)->Arg(0)->Arg(1)->Threads(1)->Threads(4)->UseRealTime()->MinTime(3.0);
+
+// The same booking called in this process against the server's database file: the
+// transaction's own cost beside the raw commit, without HTTP, sign-in check and JSON reply.
+qint64 g_facilityId = 0;
+qint64 g_userId = 0;
+
+void BM_BookSaleInProcess(benchmark::State& state) {
+  for (auto _ : state) {
+    const qint64 n = g_saleRef.fetch_add(1);
+    QJsonArray lines{QJsonObject{{"item_id", g_saleItems[0]}, {"qty", 1}, {"unit_price", 12.5}}};
+    if (n % 2) lines.append(QJsonObject{{"item_id", g_saleItems[1]}, {"qty", 2}, {"unit_price", 4}});
+    try {
+      const sales::Booking b = sales::book(
+          g_facilityId, g_userId,
+          {{"client_ref", QStringLiteral("bench-%1").arg(n)}, {"payment_method", "cash"}, {"items", lines}});
+      if (!b.created) throw std::runtime_error("booked before");
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BookSaleInProcess)->Threads(1)->Threads(2)->UseRealTime()->MinTime(3.0);
 
 // 0: the first page of the whole list; 1: a name fragment; 2: a scanned barcode; 3: the whole
 // list as the client asks for it (1,000 a page).
@@ -181,6 +210,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot seed the bench catalogue\n");
     return 1;
   }
+  g_facilityId = facility;
+  g_userId = login.get(QStringLiteral("/me")).body[QStringLiteral("data")][QStringLiteral("id")].toInteger();
+  db::configure(db::DbConfig::parse(server.db()));
   benchmark::RunSpecifiedBenchmarks();
   if (!g_latenciesMs.empty()) {
     std::sort(g_latenciesMs.begin(), g_latenciesMs.end());

@@ -66,6 +66,9 @@ int serve(const QCommandLineParser& args) {
     }
     server = std::move(ssl);
   }
+  // A reply goes out as headers then body; without this, a kept-alive connection waits on the
+  // peer's delayed acknowledgement (tens of milliseconds) before the body leaves.
+  server->set_tcp_nodelay(true);
   const int threads = args.value(QStringLiteral("threads")).toInt();
   if (threads > 0) server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
 

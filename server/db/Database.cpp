@@ -1,6 +1,8 @@
 #include "Database.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QSqlRecord>
 #include <QSqlError>
 #include <QThread>
 #include <QUrl>
@@ -16,17 +18,18 @@ DbConfig g_config;
 std::atomic<int> g_generation{0};
 std::atomic<int> g_counter{0};
 
-// One connection per thread, removed when the thread ends.
+// One connection per thread, removed when the thread ends, with the statements prepared on it.
 struct ThreadConnection {
   QString name;
   int generation = -1;
+  QSqlDatabase db;
+  QHash<QString, QSqlQuery> statements;
   ~ThreadConnection() { close(); }
   void close() {
     if (name.isEmpty()) return;
-    {
-      QSqlDatabase db = QSqlDatabase::database(name, false);
-      if (db.isOpen()) db.close();
-    }
+    statements.clear();
+    if (db.isOpen()) db.close();
+    db = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
     name.clear();
   }
@@ -101,12 +104,11 @@ QSqlDatabase connection() {
   const int gen = g_generation.load();
   if (t_conn.name.isEmpty() || t_conn.generation != gen) {
     t_conn.close();
-    QSqlDatabase db = open();
-    t_conn.name = db.connectionName();
+    t_conn.db = open();
+    t_conn.name = t_conn.db.connectionName();
     t_conn.generation = gen;
-    return db;
   }
-  return QSqlDatabase::database(t_conn.name, false);
+  return t_conn.db;
 }
 
 QSqlQuery exec(const QString& sql, const QVariantList& values) {
@@ -116,6 +118,66 @@ QSqlQuery exec(const QString& sql, const QVariantList& values) {
   for (const QVariant& v : values) q.addBindValue(v);
   if (!q.exec()) throw DbError(("query failed: " + q.lastError().text() + " in: " + sql).toStdString());
   return q;
+}
+
+namespace {
+
+// Runs a statement prepared once per connection; `read` takes what it needs before the
+// statement is reset, so no cached statement stays open (an open SQLite read would pin this
+// connection to an old snapshot).
+template <class Read>
+auto runPrepared(const QString& sql, const QVariantList& values, Read read) {
+  QSqlDatabase db = connection();
+  auto it = t_conn.statements.find(sql);
+  if (it == t_conn.statements.end()) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError(("prepare failed: " + q.lastError().text() + " in: " + sql).toStdString());
+    it = t_conn.statements.insert(sql, q);
+  }
+  QSqlQuery& q = *it;
+  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+  if (!q.exec()) {
+    const QString error = q.lastError().text();
+    q.finish();
+    throw DbError(("query failed: " + error + " in: " + sql).toStdString());
+  }
+  struct Reset {
+    QSqlQuery& q;
+    ~Reset() { q.finish(); }
+  } reset{q};
+  return read(q);
+}
+
+}  // namespace
+
+std::optional<QVariantList> row(const QString& sql, std::initializer_list<QVariant> values) {
+  return runPrepared(sql, QVariantList(values), [](QSqlQuery& q) -> std::optional<QVariantList> {
+    if (!q.next()) return std::nullopt;
+    QVariantList out;
+    const int n = q.record().count();
+    out.reserve(n);
+    for (int i = 0; i < n; ++i) out.append(q.value(i));
+    return out;
+  });
+}
+
+QList<QVariantList> rows(const QString& sql, std::initializer_list<QVariant> values) {
+  return runPrepared(sql, QVariantList(values), [](QSqlQuery& q) {
+    QList<QVariantList> out;
+    const int n = q.record().count();
+    while (q.next()) {
+      QVariantList r;
+      r.reserve(n);
+      for (int i = 0; i < n; ++i) r.append(q.value(i));
+      out.append(std::move(r));
+    }
+    return out;
+  });
+}
+
+int change(const QString& sql, std::initializer_list<QVariant> values) {
+  return runPrepared(sql, QVariantList(values), [](QSqlQuery& q) { return q.numRowsAffected(); });
 }
 
 QSqlQuery exec(const QString& sql, std::initializer_list<QVariant> values) {
@@ -128,8 +190,7 @@ void run(const QString& sql) {
 }
 
 QVariant scalar(const QString& sql, std::initializer_list<QVariant> values) {
-  QSqlQuery q = exec(sql, values);
-  return q.next() ? q.value(0) : QVariant();
+  return runPrepared(sql, QVariantList(values), [](QSqlQuery& q) { return q.next() ? q.value(0) : QVariant(); });
 }
 
 bool isUniqueViolation(const DbError& e) {

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 
 namespace db {
@@ -46,8 +47,18 @@ QSqlQuery exec(const QString& sql, const QVariantList& values);
 // which PostgreSQL will not prepare.
 void run(const QString& sql);
 
+// The calls below run statements prepared once per connection and read their whole result
+// before they return; use them for the short statements of hot paths (a prepared statement is
+// not parsed again).
+
 // The first column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QString& sql, std::initializer_list<QVariant> values = {});
+// The first row's columns, or nothing when there is no row.
+std::optional<QVariantList> row(const QString& sql, std::initializer_list<QVariant> values = {});
+// Every row's columns.
+QList<QVariantList> rows(const QString& sql, std::initializer_list<QVariant> values = {});
+// A statement that changes rows; answers how many it changed.
+int change(const QString& sql, std::initializer_list<QVariant> values = {});
 
 // True when the failure was a UNIQUE constraint.
 bool isUniqueViolation(const DbError& e);

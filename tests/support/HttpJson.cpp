@@ -8,6 +8,7 @@ struct HttpJson::Impl {
   explicit Impl(int port) : client("127.0.0.1", port) {
     client.set_connection_timeout(10);
     client.set_read_timeout(30);
+    client.set_tcp_nodelay(true);
   }
   httplib::Client client;
 };
@@ -28,6 +29,8 @@ JsonReply toReply(const httplib::Result& r) {
 
 HttpJson::HttpJson(int port) : d_(std::make_unique<Impl>(port)) {}
 HttpJson::~HttpJson() = default;
+
+void HttpJson::setKeepAlive(bool on) { d_->client.set_keep_alive(on); }
 
 static httplib::Headers headers(const QString& token) {
   httplib::Headers h{{"Accept", "application/json"}};

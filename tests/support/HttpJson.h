@@ -30,6 +30,8 @@ class HttpJson {
   HttpJson& operator=(const HttpJson&) = delete;
 
   void setToken(const QString& token) { token_ = token; }
+  // Reuses the connection between requests, as the program's network access does.
+  void setKeepAlive(bool on);
   const QString& token() const { return token_; }
 
   JsonReply get(const QString& path) const;

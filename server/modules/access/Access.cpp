@@ -30,36 +30,33 @@ bool Member::hasRole(std::initializer_list<const char*> roles) const {
 http::Caller authenticate(const http::Request& r) {
   const QString token = r.bearerToken();
   if (token.isEmpty()) throw http::HttpError(401, QStringLiteral("سجّل الدخول أولًا."));
-  QSqlQuery q = db::exec(
-      QStringLiteral("SELECT id, user_id, last_used_at FROM access_tokens WHERE token_hash = ?"),
-      {secrets::sha256Hex(token)});
-  if (!q.next()) throw http::HttpError(401, QStringLiteral("انتهت الجلسة. سجّل الدخول مجددًا."));
-  http::Caller c{q.value(1).toLongLong(), q.value(0).toLongLong()};
-  const QString lastUsed = q.value(2).toString();
-  q.finish();
+  const auto tokenRow = db::row(QStringLiteral("SELECT id, user_id, last_used_at FROM access_tokens WHERE token_hash = ?"),
+                                 {secrets::sha256Hex(token)});
+  if (!tokenRow) throw http::HttpError(401, QStringLiteral("انتهت الجلسة. سجّل الدخول مجددًا."));
+  const QVariantList& t = *tokenRow;
+  http::Caller c{t[1].toLongLong(), t[0].toLongLong()};
   // A write on every request would serialise all readers; a minute's precision is plenty.
-  if (lastUsed < db::isoAfterSeconds(-60)) {
-    db::exec(QStringLiteral("UPDATE access_tokens SET last_used_at = ? WHERE id = ?"), {db::nowIso(), c.tokenId});
+  if (t[2].toString() < db::isoAfterSeconds(-60)) {
+    db::change(QStringLiteral("UPDATE access_tokens SET last_used_at = ? WHERE id = ?"), {db::nowIso(), c.tokenId});
   }
   return c;
 }
 
 Member requireMember(const http::Request& r, qint64 facilityId) {
-  QSqlQuery q = db::exec(QStringLiteral(
-                             "SELECT m.id, m.role, m.permissions, f.type, f.status FROM memberships m "
-                             "JOIN facilities f ON f.id = m.facility_id "
-                             "WHERE m.user_id = ? AND m.facility_id = ? AND m.is_active = 1 AND m.invited = 0"),
-                         {r.caller().userId, facilityId});
-  if (!q.next()) throw http::HttpError(403, kNoAccess);
+  const auto found = db::row(QStringLiteral("SELECT m.id, m.role, m.permissions, f.type, f.status FROM memberships m "
+                                            "JOIN facilities f ON f.id = m.facility_id "
+                                            "WHERE m.user_id = ? AND m.facility_id = ? AND m.is_active = 1 AND m.invited = 0"),
+                             {r.caller().userId, facilityId});
+  if (!found) throw http::HttpError(403, kNoAccess);
+  const QVariantList& q = *found;
   Member m;
-  m.id = q.value(0).toLongLong();
+  m.id = q[0].toLongLong();
   m.userId = r.caller().userId;
   m.facilityId = facilityId;
-  m.role = q.value(1).toString();
-  for (const QJsonValue& v : QJsonDocument::fromJson(q.value(2).toString().toUtf8()).array())
-    m.permissions << v.toString();
-  m.facilityType = q.value(3).toString();
-  m.facilityStatus = q.value(4).toString();
+  m.role = q[1].toString();
+  for (const QJsonValue& v : QJsonDocument::fromJson(q[2].toString().toUtf8()).array()) m.permissions << v.toString();
+  m.facilityType = q[3].toString();
+  m.facilityStatus = q[4].toString();
   return m;
 }
 

@@ -29,10 +29,18 @@ struct Line {
   qint64 units = 0;      // base units, known once the item is read
 };
 
+struct Batch {
+  qint64 id = 0;
+  qint64 qty = 0;
+};
+
 struct Item {
   QString name, unit, packUnit;
   int packSize = 1;
   bool controlled = false;
+  QList<Batch> batches;  // not expired today and not empty, earliest expiry first (no date last)
+  qint64 sellable = 0;   // their sum
+  qint64 expired = 0;    // base units in expired batches
 };
 
 std::optional<qint64> wholeNumber(const QJsonValue& v) {
@@ -44,43 +52,40 @@ std::optional<qint64> wholeNumber(const QJsonValue& v) {
 
 QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
 
-std::optional<QJsonObject> findSale(qint64 fid, const QString& clientRef) {
-  QSqlQuery q = db::exec(QStringLiteral("SELECT id, number, subtotal_piastres, discount_piastres, total_piastres, "
-                                        "payment_method, created_at FROM sales WHERE facility_id = ? AND client_ref = ?"),
-                         {fid, clientRef});
-  if (!q.next()) return std::nullopt;
-  return QJsonObject{{QStringLiteral("id"), q.value(0).toLongLong()},
-                     {QStringLiteral("code"), QString::number(q.value(1).toLongLong())},
-                     {QStringLiteral("subtotal"), items::pounds(q.value(2).toLongLong())},
-                     {QStringLiteral("discount"), items::pounds(q.value(3).toLongLong())},
-                     {QStringLiteral("total"), items::pounds(q.value(4).toLongLong())},
-                     {QStringLiteral("payment_method"), q.value(5).toString()},
+QJsonObject saleJson(qint64 id, qint64 number, qint64 subtotal, qint64 discount, qint64 total, const QString& method,
+                     const QString& clientRef, const QString& createdAt) {
+  return QJsonObject{{QStringLiteral("id"), id},
+                     {QStringLiteral("code"), QString::number(number)},
+                     {QStringLiteral("subtotal"), items::pounds(subtotal)},
+                     {QStringLiteral("discount"), items::pounds(discount)},
+                     {QStringLiteral("total"), items::pounds(total)},
+                     {QStringLiteral("payment_method"), method},
                      {QStringLiteral("client_ref"), clientRef},
-                     {QStringLiteral("created_at"), q.value(6).toString()}};
+                     {QStringLiteral("created_at"), createdAt}};
 }
 
-Reply replay(const QJsonObject& sale) { return http::ok(sale); }
+std::optional<QJsonObject> findSale(qint64 fid, const QString& clientRef) {
+  const auto q = db::row(QStringLiteral("SELECT id, number, subtotal_piastres, discount_piastres, total_piastres, "
+                                        "payment_method, created_at FROM sales WHERE facility_id = ? AND client_ref = ?"),
+                         {fid, clientRef});
+  if (!q) return std::nullopt;
+  const QVariantList& v = *q;
+  return saleJson(v[0].toLongLong(), v[1].toLongLong(), v[2].toLongLong(), v[3].toLongLong(), v[4].toLongLong(),
+                  v[5].toString(), clientRef, v[6].toString());
+}
 
 // Draws `units` of one item from its unexpired batches, earliest expiry first (no date last).
-void drawStock(qint64 lineId, qint64 itemId, qint64 units, const QString& day) {
-  QList<QPair<qint64, qint64>> batches;
-  {
-    QSqlQuery q = db::exec(QStringLiteral("SELECT id, qty FROM batches WHERE item_id = ? AND qty > 0 AND "
-                                          "(expires_on IS NULL OR expires_on >= ?) "
-                                          "ORDER BY CASE WHEN expires_on IS NULL THEN 1 ELSE 0 END, expires_on, id"),
-                           {itemId, day});
-    while (q.next()) batches.append({q.value(0).toLongLong(), q.value(1).toLongLong()});
-  }
-  for (const auto& [batchId, qty] : batches) {
+void drawStock(qint64 lineId, Item& item, qint64 units) {
+  for (Batch& b : item.batches) {
     if (units == 0) break;
-    const qint64 take = std::min(units, qty);
+    if (b.qty == 0) continue;
+    const qint64 take = std::min(units, b.qty);
     // Conditional, so a concurrent writer the lock did not cover could never drive a batch below zero.
-    if (!db::scalar(QStringLiteral("UPDATE batches SET qty = qty - ? WHERE id = ? AND qty >= ? RETURNING id"),
-                    {take, batchId, take})
-             .isValid())
+    if (db::change(QStringLiteral("UPDATE batches SET qty = qty - ? WHERE id = ? AND qty >= ?"), {take, b.id, take}) != 1)
       throw db::DbError("batch stock changed during a sale");
-    db::exec(QStringLiteral("INSERT INTO sale_line_batches (sale_line_id, batch_id, qty) VALUES (?, ?, ?)"),
-             {lineId, batchId, take});
+    db::change(QStringLiteral("INSERT INTO sale_line_batches (sale_line_id, batch_id, qty) VALUES (?, ?, ?)"),
+               {lineId, b.id, take});
+    b.qty -= take;
     units -= take;
   }
   if (units != 0) throw db::DbError("stock ran out during a sale");
@@ -90,15 +95,22 @@ Reply bookSale(Request& r) {
   const qint64 fid = r.id(QStringLiteral("id"));
   const acl::Member member = acl::requireMember(r, fid);
   acl::requireRole(member, {"manager", "pharmacist", "cashier"});
-  const QJsonObject& body = r.json();
+  const sales::Booking booking = sales::book(fid, r.caller().userId, r.json());
+  Reply reply = http::ok(booking.sale);
+  if (booking.created) reply.status = 201;
+  return reply;
+}
 
+}  // namespace
+
+namespace sales {
+
+Booking book(qint64 fid, qint64 userId, const QJsonObject& body) {
   FieldErrors errors;
   const QString clientRef = body.value(QStringLiteral("client_ref")).toString().trimmed();
   if (clientRef.isEmpty() || clientRef.size() > 100)
     errors.add(QStringLiteral("client_ref"), QStringLiteral("مرجع العملية مفقود أو غير صالح."));
   errors.throwIfAny();
-  // A sale sent again (a lost reply, the offline queue) answers its first booking.
-  if (auto first = findSale(fid, clientRef)) return replay(*first);
 
   QList<Line> lines;
   const QJsonValue itemsValue = body.value(QStringLiteral("items"));
@@ -145,31 +157,50 @@ Reply bookSale(Request& r) {
   errors.throwIfAny();
 
   const QString day = items::today();
+  QJsonObject booked;
   try {
     db::Transaction tx;
     // Taken first: the facility's sales queue here (on PostgreSQL as on SQLite), so the stock read
     // below cannot be sold twice and a concurrent copy of this sale is seen by the check after it.
+    // The counter goes back with the rollback when the sale was booked before.
     const qint64 number = db::scalar(QStringLiteral("INSERT INTO facility_counters (facility_id, name, value) VALUES (?, 'sale', 1) "
                                                     "ON CONFLICT (facility_id, name) DO UPDATE SET value = facility_counters.value + 1 "
                                                     "RETURNING value"),
                                      {fid})
                               .toLongLong();
-    if (auto first = findSale(fid, clientRef)) return replay(*first);
+    // A sale sent again (a lost reply, the offline queue) answers its first booking.
+    if (auto first = findSale(fid, clientRef)) return {*first, false};
 
+    // Each item once, with its batches: one statement per item.
     QHash<qint64, Item> catalogue;
     QList<qint64> order;  // items in the order first sent, for stable messages
     for (const Line& l : lines) {
       if (catalogue.contains(l.itemId)) continue;
-      QSqlQuery q = db::exec(QStringLiteral("SELECT name, unit, pack_unit, pack_size, controlled FROM items "
-                                            "WHERE id = ? AND facility_id = ? AND deleted_at IS NULL"),
-                             {l.itemId, fid});
-      if (!q.next()) {
+      const QList<QVariantList> rows =
+          db::rows(QStringLiteral("SELECT i.name, i.unit, i.pack_unit, i.pack_size, i.controlled, b.id, b.qty, b.expires_on "
+                                  "FROM items i LEFT JOIN batches b ON b.item_id = i.id AND b.qty > 0 "
+                                  "WHERE i.id = ? AND i.facility_id = ? AND i.deleted_at IS NULL "
+                                  "ORDER BY CASE WHEN b.expires_on IS NULL THEN 1 ELSE 0 END, b.expires_on, b.id"),
+                   {l.itemId, fid});
+      if (rows.isEmpty()) {
         FieldErrors e;
         e.add(QStringLiteral("items"), QStringLiteral("صنف غير موجود في قائمة الأدوية (رقم %1).").arg(l.itemId));
         e.throwIfAny();
       }
-      catalogue.insert(l.itemId, {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(),
-                                  q.value(4).toInt() != 0});
+      const QVariantList& first = rows.front();
+      Item it{first[0].toString(), first[1].toString(), first[2].toString(), first[3].toInt(), first[4].toInt() != 0, {}, 0, 0};
+      for (const QVariantList& b : rows) {
+        if (b[5].isNull()) continue;  // no batch at all
+        const qint64 qty = b[6].toLongLong();
+        const QString expires = b[7].toString();
+        if (!expires.isEmpty() && expires < day) {
+          it.expired += qty;
+        } else {
+          it.batches.append({b[5].toLongLong(), qty});
+          it.sellable += qty;
+        }
+      }
+      catalogue.insert(l.itemId, std::move(it));
       order.append(l.itemId);
     }
 
@@ -193,31 +224,26 @@ Reply bookSale(Request& r) {
     }
     for (qint64 id : order) {
       const Item& it = catalogue[id];
-      QSqlQuery q = db::exec(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN expires_on IS NULL OR expires_on >= ? THEN qty ELSE 0 END), 0), "
-                                            "COALESCE(SUM(CASE WHEN expires_on < ? THEN qty ELSE 0 END), 0) FROM batches WHERE item_id = ?"),
-                             {day, day, id});
-      q.next();
-      const qint64 sellable = q.value(0).toLongLong();
-      const qint64 expired = q.value(1).toLongLong();
-      if (wanted[id] <= sellable) continue;
+      if (wanted[id] <= it.sellable) continue;
       QString m = QStringLiteral("الرصيد المتاح من «%1» %2 فقط.")
-                      .arg(it.name, items::spellUnits(sellable, it.packSize, it.unit, it.packUnit));
-      if (expired > 0)
-        m += QStringLiteral(" ويوجد %1 منتهي الصلاحية لا يُباع.").arg(items::spellUnits(expired, it.packSize, it.unit, it.packUnit));
+                      .arg(it.name, items::spellUnits(it.sellable, it.packSize, it.unit, it.packUnit));
+      if (it.expired > 0)
+        m += QStringLiteral(" ويوجد %1 منتهي الصلاحية لا يُباع.").arg(items::spellUnits(it.expired, it.packSize, it.unit, it.packUnit));
       refused.add(QStringLiteral("items"), m);
     }
     refused.throwIfAny();
 
     const qint64 total = std::max<qint64>(0, subtotal - discount);
+    const QString createdAt = db::nowIso();
     const qint64 saleId =
         db::scalar(QStringLiteral("INSERT INTO sales (facility_id, number, client_ref, user_id, payment_method, customer_id, "
                                   "subtotal_piastres, discount_piastres, total_piastres, change_kept_piastres, remainder_piastres, "
                                   "balance_used_piastres, prescription_code, patient_name, offline, created_at) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"),
-                   {fid, number, clientRef, r.caller().userId, method,
+                   {fid, number, clientRef, userId, method,
                     hasCustomer ? QVariant(static_cast<qint64>(customer.toDouble())) : QVariant(QMetaType(QMetaType::LongLong)),
                     subtotal, discount, total, changeKept, remainder, balanceUsed, textOrNull(prescription), textOrNull(patient),
-                    body.value(QStringLiteral("offline")).toBool() ? 1 : 0, db::nowIso()})
+                    body.value(QStringLiteral("offline")).toBool() ? 1 : 0, createdAt})
             .toLongLong();
     for (const Line& l : lines) {
       const qint64 lineId =
@@ -225,20 +251,19 @@ Reply bookSale(Request& r) {
                                     "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id"),
                      {saleId, l.itemId, l.pack ? 1 : 0, l.qty, l.units, l.unitPrice, l.qty * l.unitPrice})
               .toLongLong();
-      drawStock(lineId, l.itemId, l.units, day);
+      drawStock(lineId, catalogue[l.itemId], l.units);
     }
     tx.commit();
+    booked = saleJson(saleId, number, subtotal, discount, total, method, clientRef, createdAt);
   } catch (const db::DbError& e) {
     // Only a copy of this sale that committed in between can clash here.
     if (!db::isUniqueViolation(e)) throw;
-    if (auto first = findSale(fid, clientRef)) return replay(*first);
+    if (auto first = findSale(fid, clientRef)) return {*first, false};
     throw;
   }
-  Reply reply = http::ok(*findSale(fid, clientRef));
-  reply.status = 201;
-  return reply;
+  return {booked, true};
 }
 
-}  // namespace
+}  // namespace sales
 
 void registerSaleRoutes(http::Router& router) { router.post(QStringLiteral("/provider/{id}/sales"), bookSale); }
