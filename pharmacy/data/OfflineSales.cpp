@@ -6,10 +6,13 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <chrono>
 #include <cmath>
+#include <exception>
+#include <utility>
 
 namespace {
 
@@ -128,36 +131,63 @@ QCoro::Task<> OfflineSales::drop(QString clientRef) {
   co_await saveQueue(list);
 }
 
+QCoro::Task<> OfflineSales::settle(QSet<QString> sent, QString refusedRef, QString reason) {
+  // Read afresh: a sale queued while the flush waited must survive the rewrite.
+  QList<QJsonObject> now = co_await queue();
+  now.removeIf([&](const QJsonObject& r) { return sent.contains(refOf(r)); });
+  if (!refusedRef.isEmpty())
+    for (QJsonObject& r : now)
+      if (refOf(r) == refusedRef) r.insert(kError, reason);
+  co_await saveQueue(now);
+}
+
 QCoro::Task<FlushResult> OfflineSales::flush() {
+  // Sent records leave the queue file together, at most kSettleEvery apart and at every stop,
+  // rather than one rewrite each: a long queue would otherwise be rewritten once per sale. A
+  // record sent but not yet removed when the program dies is sent again next time, and its
+  // client_ref makes the server answer the first booking instead of booking it twice.
+  constexpr qint64 kSettleEveryMs = 500;
   FlushResult result;
   const QList<QJsonObject> list = co_await queue();
   const QString path = QStringLiteral("/provider/%1/sales").arg(pharmacyId_);
-  for (const QJsonObject& record : list) {
-    QJsonObject body = record;
-    body.remove(kError);
-    const QString ref = refOf(record);
-    std::optional<ApiException> refusal;
-    try {
-      co_await api_->post(path, body);
-    } catch (const ApiException& e) {
-      refusal = e;
+  QSet<QString> sent;
+  QElapsedTimer sinceSettled;
+  sinceSettled.start();
+  std::exception_ptr failure;
+  try {
+    for (const QJsonObject& record : list) {
+      QJsonObject body = record;
+      body.remove(kError);
+      const QString ref = refOf(record);
+      std::optional<ApiException> refusal;
+      try {
+        co_await api_->post(path, body);
+      } catch (const ApiException& e) {
+        refusal = e;
+      }
+      if (!refusal) {
+        sent.insert(ref);
+        ++result.sent;
+        if (sinceSettled.elapsed() >= kSettleEveryMs) {
+          co_await settle(std::exchange(sent, {}), QString(), QString());
+          sinceSettled.restart();
+        }
+        continue;
+      }
+      if (stopsTheFlush(*refusal)) {
+        result.offline = true;
+        break;
+      }
+      co_await settle(std::exchange(sent, {}), ref, refusal->message());
+      sinceSettled.restart();
+      ++result.refused;
     }
-    if (!refusal) {
-      co_await drop(ref);
-      ++result.sent;
-      continue;
-    }
-    if (stopsTheFlush(*refusal)) {
-      result.offline = true;
-      co_return result;
-    }
-    // Read afresh: a sale queued while this flush waited must survive the rewrite.
-    QList<QJsonObject> now = co_await queue();
-    for (QJsonObject& r : now)
-      if (refOf(r) == ref) r.insert(kError, refusal->message());
-    co_await saveQueue(now);
-    ++result.refused;
+  } catch (...) {
+    failure = std::current_exception();
   }
+  // What the server took leaves the queue even when the flush fails on something else.
+  if (!sent.isEmpty()) co_await settle(std::move(sent), QString(), QString());
+  if (failure) std::rethrow_exception(failure);
   co_return result;
 }
 

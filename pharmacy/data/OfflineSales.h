@@ -7,6 +7,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -42,7 +43,8 @@ class OfflineSales {
   // Queues the sale marked "offline", then lowers the catalogue copy's stock by what it took.
   QCoro::Task<> add(QJsonObject sale);
   QCoro::Task<> drop(QString clientRef);
-  // Sends the queue, oldest first, through POST /provider/{id}/sales.
+  // Sends the queue, oldest first, through POST /provider/{id}/sales. Sent records leave the
+  // queue in groups (at least every half second and at the end); a refused one keeps its reason.
   QCoro::Task<FlushResult> flush();
 
   // "{microseconds since the epoch}-{random 0..2^30-1}".
@@ -52,6 +54,9 @@ class OfflineSales {
   QCoro::Task<std::optional<QString>> readKey(QString key);
   QCoro::Task<> writeKey(QString key, QString text);
   QCoro::Task<> saveQueue(QList<QJsonObject> records);
+  // Removes the sent records from the queue and marks the refused one with its reason, in one
+  // rewrite.
+  QCoro::Task<> settle(QSet<QString> sent, QString refusedRef, QString reason);
 
   std::shared_ptr<ApiClient> api_;
   qint64 pharmacyId_;

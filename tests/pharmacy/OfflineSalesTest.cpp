@@ -257,6 +257,28 @@ TEST(OfflineSales, SaleQueuedWhileAFlushWaitsIsKept) {
   EXPECT_EQ(refs(await(f.sales.queue())), QStringList{"r2"});
 }
 
+// A long flush removes what was sent as it goes (not one rewrite per sale, not all at the end):
+// when the program dies during the third sale, only that one is sent again.
+TEST(OfflineSales, LongFlushRemovesSentSalesAsItGoes) {
+  std::atomic<bool> release = false;
+  RecordingServer server([&release](const RecordedRequest&, int n) {
+    if (n < 2) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    else while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return RecordingServer::Reply{201, {}};
+  });
+  Fixture f(server.apiUrl());
+  f.queueThree();
+  std::optional<FlushResult> result;
+  auto flushing = [&]() -> QCoro::Task<> { result = co_await f.sales.flush(); };
+  flushing();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 3; }, 5000));
+  EXPECT_EQ(refs(await(f.sales.queue())), QStringList{"r3"});
+  release = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
+  EXPECT_EQ(*result, (FlushResult{false, 0, 3}));
+  EXPECT_TRUE(await(f.sales.queue()).isEmpty());
+}
+
 TEST(OfflineSales, NewRef) {
   static const QRegularExpression shape(QStringLiteral("^(\\d{16,})-(\\d+)$"));
   const QString a = OfflineSales::newRef();
