@@ -2,13 +2,17 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlRecord>
 #include <QSqlError>
 #include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 
 namespace db {
@@ -19,14 +23,22 @@ std::atomic<int> g_generation{0};
 std::atomic<int> g_counter{0};
 
 // One connection per thread, removed when the thread ends, with the statements prepared on it.
+// On SQLite the hot statements go straight to the library (its handle under Qt's connection):
+// Qt's binding and record building cost as much as the statements themselves.
 struct ThreadConnection {
   QString name;
   int generation = -1;
   QSqlDatabase db;
+  sqlite3* lite = nullptr;
+  QHash<QString, sqlite3_stmt*> liteStatements;
   QHash<QString, QSqlQuery> statements;
   ~ThreadConnection() { close(); }
   void close() {
     if (name.isEmpty()) return;
+    // Finalised before Qt closes the handle, which refuses to close with statements open.
+    for (sqlite3_stmt* st : std::as_const(liteStatements)) sqlite3_finalize(st);
+    liteStatements.clear();
+    lite = nullptr;
     statements.clear();
     if (db.isOpen()) db.close();
     db = QSqlDatabase();
@@ -107,6 +119,9 @@ QSqlDatabase connection() {
     t_conn.db = open();
     t_conn.name = t_conn.db.connectionName();
     t_conn.generation = gen;
+    const QVariant handle = t_conn.db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+      t_conn.lite = *static_cast<sqlite3* const*>(handle.constData());
   }
   return t_conn.db;
 }
@@ -122,63 +137,171 @@ QSqlQuery exec(const QString& sql, const QVariantList& values) {
 
 namespace {
 
-// Runs a statement prepared once per connection; `read` takes what it needs before the
-// statement is reset, so no cached statement stays open (an open SQLite read would pin this
-// connection to an old snapshot).
-template <class Read>
-auto runPrepared(const QString& sql, const QVariantList& values, Read read) {
-  QSqlDatabase db = connection();
+// What a prepared statement gave: up to `maxRows` rows (all when negative) and, for a change,
+// how many rows it changed.
+struct Outcome {
+  QList<QVariantList> rows;
+  int changed = 0;
+};
+
+[[noreturn]] void fail(const QString& error, const QString& sql) {
+  throw DbError(("query failed: " + error + " in: " + sql).toStdString());
+}
+
+void bindLite(sqlite3_stmt* st, int i, const QVariant& v) {
+  int rc = SQLITE_OK;
+  switch (v.metaType().id()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+      rc = sqlite3_bind_null(st, i);
+      break;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+      rc = v.isNull() ? sqlite3_bind_null(st, i) : sqlite3_bind_int64(st, i, v.toLongLong());
+      break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      rc = v.isNull() ? sqlite3_bind_null(st, i) : sqlite3_bind_double(st, i, v.toDouble());
+      break;
+    case QMetaType::QByteArray: {
+      const QByteArray b = v.toByteArray();
+      rc = b.isNull() ? sqlite3_bind_null(st, i) : sqlite3_bind_blob64(st, i, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    default: {
+      // Text, as Qt's driver binds it: a null text is NULL.
+      const QString text = v.toString();
+      if (text.isNull()) {
+        rc = sqlite3_bind_null(st, i);
+      } else {
+        const QByteArray u = text.toUtf8();
+        rc = sqlite3_bind_text64(st, i, u.constData(), static_cast<sqlite3_uint64>(u.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+      }
+    }
+  }
+  if (rc != SQLITE_OK) throw DbError(("cannot bind a value: " + QString::fromUtf8(sqlite3_errstr(rc))).toStdString());
+}
+
+QVariant columnLite(sqlite3_stmt* st, int c) {
+  switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER:
+      return QVariant(static_cast<qint64>(sqlite3_column_int64(st, c)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(st, c));
+    case SQLITE_BLOB:
+      return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
+    case SQLITE_NULL:
+      return QVariant(QMetaType::fromType<std::nullptr_t>());  // valid, and null
+    default:
+      return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c)));
+  }
+}
+
+Outcome runLite(const QString& sql, const QVariantList& values, int maxRows) {
+  sqlite3* db = t_conn.lite;
+  sqlite3_stmt*& st = t_conn.liteStatements[sql];
+  if (!st) {
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v3(db, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+      const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+      t_conn.liteStatements.remove(sql);
+      throw DbError(("prepare failed: " + error + " in: " + sql).toStdString());
+    }
+  }
+  // Reset on every way out, so no statement stays open (an open read would pin this connection
+  // to an old snapshot).
+  struct Reset {
+    sqlite3_stmt* st;
+    ~Reset() {
+      sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
+    }
+  } reset{st};
+  for (int i = 0; i < values.size(); ++i) bindLite(st, i + 1, values[i]);
+  Outcome out;
+  const int columns = sqlite3_column_count(st);
+  for (;;) {
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) fail(QString::fromUtf8(sqlite3_errmsg(db)), sql);
+    // A change with RETURNING has made all its changes at its first step.
+    if (maxRows >= 0 && out.rows.size() >= maxRows) break;
+    QVariantList row;
+    row.reserve(columns);
+    for (int c = 0; c < columns; ++c) row.append(columnLite(st, c));
+    out.rows.append(std::move(row));
+    if (maxRows >= 0 && out.rows.size() >= maxRows) break;
+  }
+  out.changed = sqlite3_changes(db);
+  return out;
+}
+
+Outcome runQt(const QString& sql, const QVariantList& values, int maxRows) {
   auto it = t_conn.statements.find(sql);
   if (it == t_conn.statements.end()) {
-    QSqlQuery q(db);
+    QSqlQuery q(t_conn.db);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) throw DbError(("prepare failed: " + q.lastError().text() + " in: " + sql).toStdString());
     it = t_conn.statements.insert(sql, q);
   }
   QSqlQuery& q = *it;
-  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-  if (!q.exec()) {
-    const QString error = q.lastError().text();
-    q.finish();
-    throw DbError(("query failed: " + error + " in: " + sql).toStdString());
-  }
   struct Reset {
     QSqlQuery& q;
     ~Reset() { q.finish(); }
   } reset{q};
-  return read(q);
+  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+  if (!q.exec()) fail(q.lastError().text(), sql);
+  Outcome out;
+  const int columns = q.record().count();
+  while ((maxRows < 0 || out.rows.size() < maxRows) && q.next()) {
+    QVariantList row;
+    row.reserve(columns);
+    for (int c = 0; c < columns; ++c) row.append(q.value(c));
+    out.rows.append(std::move(row));
+  }
+  out.changed = q.numRowsAffected();
+  return out;
+}
+
+Outcome runPrepared(const QString& sql, std::initializer_list<QVariant> values, int maxRows) {
+  connection();
+  const QVariantList list(values);
+  return t_conn.lite ? runLite(sql, list, maxRows) : runQt(sql, list, maxRows);
 }
 
 }  // namespace
 
+QVariant scalar(const QString& sql, std::initializer_list<QVariant> values) {
+  Outcome o = runPrepared(sql, values, 1);
+  return o.rows.isEmpty() || o.rows.front().isEmpty() ? QVariant() : o.rows.front().front();
+}
+
 std::optional<QVariantList> row(const QString& sql, std::initializer_list<QVariant> values) {
-  return runPrepared(sql, QVariantList(values), [](QSqlQuery& q) -> std::optional<QVariantList> {
-    if (!q.next()) return std::nullopt;
-    QVariantList out;
-    const int n = q.record().count();
-    out.reserve(n);
-    for (int i = 0; i < n; ++i) out.append(q.value(i));
-    return out;
-  });
+  Outcome o = runPrepared(sql, values, 1);
+  if (o.rows.isEmpty()) return std::nullopt;
+  return std::move(o.rows.front());
 }
 
 QList<QVariantList> rows(const QString& sql, std::initializer_list<QVariant> values) {
-  return runPrepared(sql, QVariantList(values), [](QSqlQuery& q) {
-    QList<QVariantList> out;
-    const int n = q.record().count();
-    while (q.next()) {
-      QVariantList r;
-      r.reserve(n);
-      for (int i = 0; i < n; ++i) r.append(q.value(i));
-      out.append(std::move(r));
-    }
-    return out;
-  });
+  return runPrepared(sql, values, -1).rows;
 }
 
-int change(const QString& sql, std::initializer_list<QVariant> values) {
-  return runPrepared(sql, QVariantList(values), [](QSqlQuery& q) { return q.numRowsAffected(); });
+int change(const QString& sql, std::initializer_list<QVariant> values) { return runPrepared(sql, values, 0).changed; }
+
+namespace {
+
+// Transaction control, prepared once on SQLite; PostgreSQL will not prepare it.
+void control(const QString& sql) {
+  if (isPostgres()) run(sql);
+  else runPrepared(sql, {}, 0);
 }
+
+}  // namespace
 
 QSqlQuery exec(const QString& sql, std::initializer_list<QVariant> values) {
   return exec(sql, QVariantList(values));
@@ -189,10 +312,6 @@ void run(const QString& sql) {
   if (!q.exec(sql)) throw DbError(("statement failed: " + q.lastError().text() + " in: " + sql).toStdString());
 }
 
-QVariant scalar(const QString& sql, std::initializer_list<QVariant> values) {
-  return runPrepared(sql, QVariantList(values), [](QSqlQuery& q) { return q.next() ? q.value(0) : QVariant(); });
-}
-
 bool isUniqueViolation(const DbError& e) {
   const QString m = QString::fromUtf8(e.what());
   return m.contains(QLatin1String("UNIQUE constraint"), Qt::CaseInsensitive) ||
@@ -201,20 +320,20 @@ bool isUniqueViolation(const DbError& e) {
 }
 
 Transaction::Transaction() {
-  run(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+  control(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 Transaction::~Transaction() {
   if (done_) return;
   try {
-    run(QStringLiteral("ROLLBACK"));
+    control(QStringLiteral("ROLLBACK"));
   } catch (...) {
     // The connection is gone; nothing was committed.
   }
 }
 
 void Transaction::commit() {
-  run(QStringLiteral("COMMIT"));
+  control(QStringLiteral("COMMIT"));
   done_ = true;
 }
 
