@@ -1,4 +1,5 @@
 // Server throughput on SQLite: GET /me; booking sales (each a new client_ref, one or two lines)
+// through HTTP (a new connection each, or kept-alive connections) and called in this process,
 // beside the raw rate of durable single-row commits SQLite reaches on this machine (the ceiling
 // for booking sales one by one); and the item list and search over a catalogue of 20,000 items.
 #include "HttpJson.h"
